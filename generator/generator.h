@@ -1,0 +1,108 @@
+// The Spin generator: the generator tables read from a ".$gn" file, the kernel template
+// expander with its directives and conditions, the kernel assembly checker, the inserts
+// that fill the template, the header box, and the generator-file writer with its listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace generator {
+
+// ---------------------------------------------------------------------------------
+// The generator tables: they live for the run; reading a section replaces its table.
+// Vectors hold entries 1..n at indexes 0..n-1.
+struct LibraryEntry {
+    std::string name;      // the C function's name
+    std::string linkedTo;  // label of the routine that implements it
+    int32_t parameters = 0;
+};
+struct OpcodeEntry {
+    int32_t number = 0;  // byte value 0..255
+    std::string name;    // "ADD_I32" (fourth character made "_")
+};
+struct VariableEntry {
+    int32_t type = 0;  // 1 BYTE, 2 WORD, 3 CHAR, 4 LONG, 5 REAL, 0 other
+    int32_t address = 0;
+    std::string name;  // the rest of the line: "@table[3] = 1,2,3"
+};
+struct MethodEntry {
+    std::string address;    // four hexadecimal digits, or "----"
+    std::string name;
+    std::string signature;  // "int(int,int)"
+};
+
+struct GeneratorTables {
+    std::vector<LibraryEntry> LibraryTable;
+    std::vector<OpcodeEntry> OpcodeTable;
+    bool OpcodeUsed[256] = {};
+    std::vector<VariableEntry> VariableTable;
+    std::vector<MethodEntry> MethodTable;
+    std::string PreprocessorText;
+    std::string CompilerText;
+    std::string TemplateName;     // current input file only
+    shell::TextInput GeneratorFile;  // open while one input file is generated
+};
+extern GeneratorTables Tables;
+
+// ---------------------------------------------------------------------------------
+// Expansion state: one expansion per input file, plus two run-wide values.
+enum class OutputState { Off, Spin, Dat };
+const int32_t MaxDepth = 100;
+
+struct ExpansionState {
+    shell::TextOutput SpinFile;   // InputPathBase + ".Spin"
+    shell::TextOutput TraceFile;  // InputPathBase + ".$pi"
+    OutputState levels[MaxDepth + 1] = {};
+    int32_t Depth = 0;
+    bool BlankPending = false;    // the last line written to the Spin file was empty
+    bool MarkerWritten = false;   // run-wide: the first kernel mistake has been marked
+    std::string LastGlobalLabel;  // run-wide: most recent assembly label not starting ":"
+};
+extern ExpansionState Expansion;
+
+// Empties the tables and the expansion state (for tests; a process runs once).
+void ResetGenerator();
+
+// ---------------------------------------------------------------------------------
+// The program's work.
+void GenerateSpin();                                // one input file
+void ExpandKernel(const std::string& templateName);  // writes the three output files
+void KernelMistake(const std::string& message, const std::string& detail);
+// Writes one line to the Spin file and clears BlankPending.
+void WriteSpinLine(const std::string& line);
+
+// ---------------------------------------------------------------------------------
+// The kernel assembly checker: writes a DAT line to the Spin file, checks it, traces it.
+void CheckKernelLine(const std::string& line);
+
+// ---------------------------------------------------------------------------------
+// Inserts. ProduceInsert runs the insert of that name; false when the name is unknown.
+bool ProduceInsert(const std::string& name);
+
+// Configuration inserts.
+void InsertClkMode();
+void InsertSxPin();
+void InsertTvPin();
+void InsertCogDebug();
+void InsertHeader();
+void InsertKernelVersion();
+void InsertSourceFile();
+
+// Code and table inserts.
+void InsertLccCode();
+void InsertLibNames();
+void InsertLibPtrTable();
+void InsertMethods();
+void InsertOpcJmpTable();
+void InsertOpcNames();
+void InsertOpcPtrTable();
+void InsertVarNames();
+
+// The header box, written to the given file (the Spin program or the listing).
+void HeaderBox(shell::TextOutput& output, const std::string& linePrefix,
+               const std::string& titlePrefix, const std::string& sourceFileName);
+
+}  // namespace generator

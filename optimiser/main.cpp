@@ -1,0 +1,38 @@
+// Optimise: improves bytecode files (".$bi") with peephole passes and writes ".$bo" files.
+#include "optimiser/optimiser.h"
+#include "shell/shell.h"
+
+using namespace shell;
+
+namespace {
+
+// The closing text of the progress line, chosen by the named file's extension.
+std::string ProgressClosing(const std::string& file) {
+    std::string extension = UpperCase(ExtensionOf(file));
+    if (extension == ".$BI") return "' Bytecode";
+    if (extension == ".$PI") return "' PASM code";
+    return "'";
+}
+
+}  // namespace
+
+int main() {
+    Identity.productName = "Tavrix Industries LCC Bytecode Optimiser for the Propeller";
+    Identity.versionText = "1.10 #0227";
+    Identity.defaultExtensions = ".$gi .$pi .$bi";
+    Identity.showUsage = optimiser::ShowOptimiserUsage;
+    Identity.showAdvancedHelp = optimiser::ShowOptimiserAdvancedHelp;
+
+    ProcessCommandLine(Identity.defaultExtensions);
+    optimiser::CreateCaptureRegisters();
+    if (OptionPresent("/SHELL")) Run.PendingBlankLines = -1;
+    Run.ErrorCount = 0;
+    std::string file = FirstInputFile();
+    while (!file.empty() && Run.ErrorCount == 0) {
+        if (Run.Wild && !OptionPresent("/SHELL")) PrintLine("Optimising '" + file + ProgressClosing(file));
+        optimiser::OptimiseFile(file);
+        if (Run.ErrorCount != 0) break;
+        file = NextInputFile();
+    }
+    Finish("");
+}

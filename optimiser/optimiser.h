@@ -1,0 +1,40 @@
+// The optimiser: the Optimise program's per-file work and the pass loop that improves the
+// program held in the bytecode store. Its machinery and the optimisations themselves are
+// declared in machinery.h and optimisations.h, which only this subsystem includes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace optimiser {
+
+// The optimiser's process-wide state. The capture registers are never cleared: they keep
+// their contents from one pattern, pass and file to the next. The trace state lives for
+// one pattern window.
+struct OptimiserState {
+    std::string captures[10];
+    bool passChanged = false;       // something changed in the current pass
+    bool deletionsPending = false;  // slots marked "---" since the last compaction
+    bool tracePending = false;      // a change of the current window awaits its trace box
+    int32_t windowStart = 0;
+    int32_t windowEnd = 0;
+    // Per slot (index = slot number): changed or shown in the current trace box, and the
+    // slot's fields as they were before the change being traced.
+    std::vector<char> touched;
+    std::vector<std::string> oldOpcode, oldPrefix, oldOperand;
+};
+extern OptimiserState Optimiser;
+
+// Empties the capture registers (done once, before the first input file).
+void CreateCaptureRegisters();
+// One input file: initialise the store, load the ".$bi" twin, optimise, save the ".$bo".
+void OptimiseFile(const std::string& file);
+// The pass loop over the program in the store.
+void OptimiseBytecode();
+
+// The help screens of Optimise.
+void ShowOptimiserUsage();
+void ShowOptimiserAdvancedHelp();
+
+}  // namespace optimiser

@@ -1,0 +1,201 @@
+// The run state, the console, the log, the three error operations and the single exit.
+#include <cmath>
+#include <cstdlib>
+
+#include "shell/platform/platform.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+ProgramIdentity Identity;
+RunState Run;
+
+namespace {
+
+// Values computed on first use and then fixed for the run.
+struct CachedValues {
+    bool haveName = false, haveDirectory = false, haveCurrent = false, haveStamp = false;
+    bool haveDevelopment = false;
+    std::string programName, programDirectory, currentDirectory, timeStamp;
+    bool developmentMode = false;
+};
+CachedValues Cache;
+
+const char* const LineEnd = "\r\n";
+
+void WriteConsoleLine(const std::string& text) { platform::WriteConsole(text + LineEnd); }
+
+std::string ErrorPrefix(const char* kind) {
+    return "** " + UpperCase(ProgramName()) + " " + kind + " ** : ";
+}
+
+}  // namespace
+
+std::string BannerLine() { return Identity.productName + " ( " + Identity.versionText + " )"; }
+
+void ResetRunState() {
+    if (IsOpen(Run.LogFile)) CloseTextOutput(Run.LogFile);
+    Run = RunState();
+    Cache = CachedValues();
+}
+
+// ---------------------------------------------------------------------------------
+// Console and log.
+
+void PrintLine(const std::string& text) {
+    if (text.empty()) {
+        Run.PendingBlankLines += 1;
+        Run.OutputStarted = true;
+        return;
+    }
+    if (Run.PendingBlankLines > 0) platform::WriteConsole(LineEnd);
+    WriteConsoleLine(text);
+    Run.PendingBlankLines = 0;
+    Run.OutputStarted = true;
+}
+
+void FinalNewline() {
+    if (!Run.OutputStarted) return;
+    platform::WriteConsole(LineEnd);
+    Run.PendingBlankLines = 0;
+}
+
+bool OptionPresent(const std::string& option) {
+    return UpperCase(Run.OptionsText).find(option) != std::string::npos;
+}
+
+void LogMessage(const std::string& text) {
+    if (IsOpen(Run.LogFile)) WriteTextLine(Run.LogFile, text);
+    if (Run.Verbose) PrintLine(text);
+}
+
+// ---------------------------------------------------------------------------------
+// Errors and the exit.
+
+void ReportError(const std::string& text) {
+    Run.ErrorCount += 1;
+    if (Run.ErrorCount < 10) {
+        PrintLine(Run.Verbose ? ErrorPrefix("ERROR") + text : text);
+    } else if (Run.ErrorCount == 10) {
+        const std::string tooMany = "Too many errors to display";
+        PrintLine(Run.Verbose ? ErrorPrefix("ERROR") + tooMany : tooMany);
+    }
+}
+
+void FatalError(const std::string& text) {
+    PrintLine("");
+    PrintLine(Run.Verbose ? ErrorPrefix("FATAL ERROR") + text : text);
+    Run.ErrorCount = -1;
+    Finish("");
+}
+
+void InternalError(const std::string& text) {
+    FatalError("Internal Error in " + ProgramName() + " : " + text);
+}
+
+void ErrorSummary(const std::string& message) {
+    if (Run.ErrorCount < 0) return;
+    PrintLine("");
+    if (Run.ErrorCount == 0)
+        PrintLine(message.empty() ? "No errors detected" : "No errors detected - " + message);
+    else if (Run.ErrorCount == 1)
+        PrintLine("1 error detected");
+    else
+        PrintLine(NumberText(Run.ErrorCount) + " errors detected");
+}
+
+void Finish(const std::string& message) {
+    bool shellCaller = OptionPresent("/SHELL");
+    if (shellCaller) {
+        LogMessage("Finished");
+        LogMessage("");
+    }
+    if (!OptionPresent("/NOERROR")) ErrorSummary(message);
+    if (!shellCaller && (OptionPresent("/BATCH") || !platform::StdoutIsConsole())) FinalNewline();
+    if (IsOpen(Run.LogFile)) {
+        WriteTextLine(Run.LogFile, "");
+        CloseTextOutput(Run.LogFile);
+    }
+    if (Run.ErrorCount >= 0 && OptionPresent("/IDE") && !OptionPresent("/NOERROR")) {
+        // An installed program may lie in a folder it cannot write; the result file is
+        // then simply not written.
+        TextOutput ide;
+        if (CreateTextOutput(ide, ProgramDirectory() + ProgramName() + Run.LogExtension + ".Ide")) {
+            WriteTextLine(ide, NumberText(Run.ErrorCount));
+            CloseTextOutput(ide);
+        }
+    }
+    platform::ExitProcess(0);
+}
+
+// ---------------------------------------------------------------------------------
+// Identity of the installation.
+
+std::string ProgramName() {
+    if (!Cache.haveName) {
+        std::string name = platform::ExecutablePath();
+        size_t slash = name.find_last_of('\\');
+        if (slash != std::string::npos) name = name.substr(slash + 1);
+        size_t dot = name.find_last_of('.');
+        if (dot != std::string::npos) name = name.substr(0, dot);
+        Cache.programName = name;
+        Cache.haveName = true;
+    }
+    return Cache.programName;
+}
+
+std::string ProgramDirectory() {
+    if (!Cache.haveDirectory) {
+        std::string path = platform::ExecutablePath();
+        size_t slash = path.find_last_of('\\');
+        std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        std::string current = CurrentDirectory();
+        if (directory.size() >= current.size() &&
+            SameWithoutCase(directory.substr(0, current.size()), current))
+            directory = directory.substr(current.size());
+        Cache.programDirectory = directory;
+        Cache.haveDirectory = true;
+    }
+    return Cache.programDirectory;
+}
+
+std::string CurrentDirectory() {
+    if (!Cache.haveCurrent) {
+        std::string directory = platform::CurrentDirectoryText();
+        if (directory.empty() || directory.back() != '\\') directory += "\\";
+        Cache.currentDirectory = directory;
+        Cache.haveCurrent = true;
+    }
+    return Cache.currentDirectory;
+}
+
+std::string TimeStamp() {
+    if (!Cache.haveStamp) {
+        platform::DateTime now = platform::LocalDateTime();
+        platform::DateTime again = platform::LocalDateTime();
+        // Read again when the clock passed midnight between the two readings.
+        if (again.year != now.year || again.month != now.month || again.day != now.day) now = again;
+        Cache.timeStamp = ZeroPad(now.year, 4) + "-" + ZeroPad(now.month, 2) + "-" +
+                          ZeroPad(now.day, 2) + " " + ZeroPad(now.hour, 2) + ":" +
+                          ZeroPad(now.minute, 2) + ":" + ZeroPad(now.second, 2);
+        Cache.haveStamp = true;
+    }
+    return Cache.timeStamp;
+}
+
+bool DevelopmentMode() {
+    if (!Cache.haveDevelopment) {
+        // The maker's build directory holds the executable, the backup script, the
+        // program's source and the version file, and no "NotRandD.$$$" marker.
+        std::string name = ProgramName();
+        Cache.developmentMode = platform::FileExists(name + ".Exe") &&
+                                platform::FileExists("Backup.Bat") &&
+                                platform::FileExists(name + ".cpp") &&
+                                platform::FileExists("Version.Baz") &&
+                                !platform::FileExists("NotRandD.$$$");
+        Cache.haveDevelopment = true;
+    }
+    return Cache.developmentMode;
+}
+
+}  // namespace shell

@@ -1,0 +1,102 @@
+// Host-independent part of the platform layer: the fakes, the wildcard match and the
+// directory search built on the host's plain directory listing.
+#include "shell/platform/platform.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Fakes Fake;
+
+void ResetFakes() { Fake = Fakes(); }
+
+namespace {
+
+unsigned char FoldCase(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+    return c;
+}
+
+bool LessWithoutCase(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
+        unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+    return Fake.executablePath ? *Fake.executablePath : host::ExecutablePath();
+}
+
+std::string CommandLineText() {
+    return Fake.commandLine ? *Fake.commandLine : host::CommandLineText();
+}
+
+std::string CurrentDirectoryText() {
+    return Fake.currentDirectory ? *Fake.currentDirectory : host::CurrentDirectoryText();
+}
+
+DateTime LocalDateTime() { return Fake.clock ? *Fake.clock : host::LocalDateTime(); }
+
+bool StdoutIsConsole() { return Fake.console ? *Fake.console : host::StdoutIsConsole(); }
+
+bool FileExists(const std::string& path) { return host::FileExists(path); }
+
+bool DeleteFile(const std::string& path) { return host::DeleteFile(path); }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return host::OpenFile(path, mode); }
+
+void WriteConsole(const std::string& bytes) {
+    if (Fake.consoleCapture) {
+        Fake.consoleCapture->append(bytes);
+        return;
+    }
+    host::WriteConsole(bytes);
+}
+
+void ExitProcess(int code) {
+    if (Fake.exitHook) Fake.exitHook(code);
+    host::ExitProcess(code);
+}
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+    // Iterative match with backtracking to the last "*".
+    size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || FoldCase(static_cast<unsigned char>(pattern[p])) ==
+                                             FoldCase(static_cast<unsigned char>(name[n])))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> FindFiles(const std::string& pattern) {
+    size_t cut = pattern.find_last_of('\\');
+    std::string directory = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
+    std::string namePattern = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    std::vector<std::string> names;
+    for (const std::string& name : host::ListFiles(directory))
+        if (WildcardMatch(namePattern, name)) names.push_back(name);
+    std::sort(names.begin(), names.end(), LessWithoutCase);
+    return names;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// The platform layer: the few host operations the tool shell needs, behind one header.
+//
+// Path texts handed in and out use the tool chain's Windows form: "\" separates
+// directories, a drive is a letter and ":", and names compare without regard to case.
+// Each host source (posix.cpp, win32.cpp) turns such a text into a host file name;
+// nothing else in the system touches the host.
+//
+// The queries that tests need to control (executable path, command line, current
+// directory, clock, console test, console output, process exit) can be faked.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DateTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+
+// Full path of the running executable, in the Windows form ("\usr\bin\Compile").
+std::string ExecutablePath();
+// The process's command-line text after the program's own name.
+std::string CommandLineText();
+// The current directory in the Windows form, without a guaranteed trailing "\".
+std::string CurrentDirectoryText();
+// The local date and time, read once.
+DateTime LocalDateTime();
+// True when standard output is an interactive console (not a file or a pipe).
+bool StdoutIsConsole();
+
+// True when an ordinary file of that name exists (names compare without regard to case).
+bool FileExists(const std::string& path);
+// Deletes an ordinary file; true when it is gone afterwards.
+bool DeleteFile(const std::string& path);
+// Names (without directory) of the ordinary, non-hidden files that match the file-name
+// part of the pattern ("*" and "?", without regard to case) in the pattern's directory,
+// sorted by name without regard to case.
+std::vector<std::string> FindFiles(const std::string& pattern);
+// Opens a file in binary mode ("rb", "wb" or "ab"); an existing name that differs only
+// in case is the same file. Returns null on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Writes bytes to standard output as they stand (line ends are the caller's).
+void WriteConsole(const std::string& bytes);
+// Ends the process.
+[[noreturn]] void ExitProcess(int code);
+
+// Case-blind match of a file name against a pattern with "*" and "?".
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Test fakes. Every field left empty means "ask the host".
+struct Fakes {
+    std::optional<std::string> executablePath;
+    std::optional<std::string> commandLine;
+    std::optional<std::string> currentDirectory;
+    std::optional<DateTime> clock;
+    std::optional<bool> console;
+    // When set, console output is appended here instead of being written.
+    std::string* consoleCapture = nullptr;
+    // When set, called instead of ending the process. It must not return
+    // (a test hook throws).
+    void (*exitHook)(int code) = nullptr;
+};
+extern Fakes Fake;
+void ResetFakes();
+
+// Host implementations, one set per host source file.
+namespace host {
+std::string ExecutablePath();
+std::string CommandLineText();
+std::string CurrentDirectoryText();
+DateTime LocalDateTime();
+bool StdoutIsConsole();
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+std::vector<std::string> ListFiles(const std::string& directory);
+std::FILE* OpenFile(const std::string& path, const char* mode);
+void WriteConsole(const std::string& bytes);
+[[noreturn]] void ExitProcess(int code);
+}  // namespace host
+
+}  // namespace platform

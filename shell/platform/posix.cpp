@@ -1,0 +1,210 @@
+// The platform layer on POSIX hosts (Linux).
+//
+// The tool chain's path texts are Windows-style. Here "\" becomes "/", a leading drive
+// "X:" stands for the root, and every component that does not exist as spelled is
+// looked up in its directory without regard to case, so "DEMO.$GN" opens demo.$gn.
+#include "shell/platform/platform.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+namespace host {
+namespace {
+
+bool SameWithoutCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& hostPath) {
+    struct stat info;
+    return ::stat(hostPath.c_str(), &info) == 0;
+}
+
+bool IsOrdinaryFile(const std::string& hostPath) {
+    struct stat info;
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Finds the entry of a directory whose name equals the given one without regard to
+// case; the first in name order wins when several do.
+std::string MatchInDirectory(const std::string& directory, const std::string& name) {
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return "";
+    std::string best;
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string candidate = entry->d_name;
+        if (SameWithoutCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+// Turns a Windows-style path text into a host path, resolving each component that does
+// not exist as spelled without regard to case.
+std::string HostPath(const std::string& path) {
+    std::string text = path;
+    if (text.size() >= 2 && text[1] == ':') {
+        text = text.substr(2);
+        if (text.empty() || (text[0] != '\\' && text[0] != '/')) text = "\\" + text;
+    }
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    std::string result;
+    size_t pos = 0;
+    if (!text.empty() && text[0] == '/') {
+        result = "/";
+        pos = 1;
+    }
+    while (pos <= text.size()) {
+        size_t end = text.find('/', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string component = text.substr(pos, end - pos);
+        if (!component.empty()) {
+            std::string base = result;
+            std::string candidate = base + component;
+            if (component != "." && component != ".." && !Exists(candidate)) {
+                std::string found = MatchInDirectory(base, component);
+                if (!found.empty()) candidate = base + found;
+            }
+            result = candidate;
+            if (end < text.size()) result += "/";
+        } else if (end < text.size() && !result.empty() && result.back() != '/') {
+            result += "/";
+        }
+        pos = end + 1;
+    }
+    return result;
+}
+
+std::string WindowsForm(std::string hostPath) {
+    for (char& c : hostPath)
+        if (c == '/') c = '\\';
+    return hostPath;
+}
+
+std::string ReadProcFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+    char buffer[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) return "Program";
+    return WindowsForm(std::string(buffer, static_cast<size_t>(n)));
+}
+
+// The arguments after the program name, joined by single spaces. An argument holding a
+// space is quoted; an argument that is a POSIX path into an existing directory (a "/"
+// after its first character, and the text before its last "/" names a directory) gets
+// "\" separators, while options such as "/SPIN" and "a.$gn/SPIN" keep their meaning.
+std::string CommandLineText() {
+    std::string raw = ReadProcFile("/proc/self/cmdline");
+    std::vector<std::string> arguments;
+    size_t pos = 0;
+    while (pos < raw.size()) {
+        size_t end = raw.find('\0', pos);
+        if (end == std::string::npos) end = raw.size();
+        arguments.push_back(raw.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    std::string text;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        size_t slash = argument.find('/', 1);
+        size_t lastSlash = argument.find_last_of('/');
+        if (slash != std::string::npos && lastSlash > 0) {
+            struct stat info;
+            std::string directory = argument.substr(0, lastSlash);
+            if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                argument = WindowsForm(argument);
+        }
+        if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
+        if (!text.empty()) text += " ";
+        text += argument;
+    }
+    return text;
+}
+
+std::string CurrentDirectoryText() {
+    char buffer[PATH_MAX + 1];
+    if (!::getcwd(buffer, sizeof buffer)) return "\\";
+    return WindowsForm(buffer);
+}
+
+DateTime LocalDateTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    DateTime result;
+    result.year = local.tm_year + 1900;
+    result.month = local.tm_mon + 1;
+    result.day = local.tm_mday;
+    result.hour = local.tm_hour;
+    result.minute = local.tm_min;
+    result.second = local.tm_sec;
+    return result;
+}
+
+bool StdoutIsConsole() { return ::isatty(1) != 0; }
+
+bool FileExists(const std::string& path) { return !path.empty() && IsOrdinaryFile(HostPath(path)); }
+
+bool DeleteFile(const std::string& path) {
+    std::string hostPath = HostPath(path);
+    if (!IsOrdinaryFile(hostPath)) return true;
+    ::unlink(hostPath.c_str());
+    return !IsOrdinaryFile(hostPath);
+}
+
+std::vector<std::string> ListFiles(const std::string& directory) {
+    std::vector<std::string> names;
+    std::string hostDirectory = directory.empty() ? "." : HostPath(directory);
+    DIR* dir = ::opendir(hostDirectory.c_str());
+    if (!dir) return names;
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.') continue;  // hidden files, "." and ".."
+        if (IsOrdinaryFile(hostDirectory + "/" + name)) names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    if (path.empty()) return nullptr;
+    std::string hostPath = HostPath(path);
+    struct stat info;
+    if (::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    return std::fopen(hostPath.c_str(), mode);
+}
+
+void WriteConsole(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void ExitProcess(int code) {
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+}  // namespace host
+}  // namespace platform

@@ -1,0 +1,183 @@
+// The tool shell: everything both programs share from start to exit.
+//
+// It holds the program's identity and the one run state, prints to the console with
+// blank-line coalescing, keeps the log, reports errors (counted, fatal, internal) and
+// owns the single exit path. It also reads the command line, walks the input files,
+// parses the build options, shows the help screens, formats dates and provides the
+// small text and file helpers that every reader and writer uses.
+//
+// Texts are 8-bit byte strings; every line written ends in CR LF.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// ---------------------------------------------------------------------------------
+// Program identity: set by each main routine before anything else.
+struct ProgramIdentity {
+    std::string productName;        // "Tavrix Industries LCC Bytecode Generator for the Propeller"
+    std::string versionText;        // "1.10 #0387"
+    std::string defaultExtensions;  // ".$gn", or ".$gi .$pi .$bi"
+    void (*showUsage)() = nullptr;         // the "/?" screen
+    void (*showAdvancedHelp)() = nullptr;  // the "/ADVANCED" screen
+};
+extern ProgramIdentity Identity;
+
+// The banner line: product name + " ( " + version text + " )".
+std::string BannerLine();
+
+// ---------------------------------------------------------------------------------
+// Text files. Input is read whole and handed out by lines (a line ends at CR LF, LF or a
+// lone CR; a last line without an end counts). Output lines end in CR LF.
+struct TextInput {
+    std::vector<std::string> lines;
+    size_t next = 0;
+    bool isOpen = false;
+};
+bool OpenTextInput(TextInput& input, const std::string& path);  // false when missing
+bool ReadTextLine(TextInput& input, std::string& line);         // false at the end
+bool AtEndOfText(const TextInput& input);
+void CloseTextInput(TextInput& input);
+
+struct TextOutput {
+    std::FILE* file = nullptr;
+};
+bool CreateTextOutput(TextOutput& output, const std::string& path);  // created or emptied
+bool AppendTextOutput(TextOutput& output, const std::string& path);  // appended, created when missing
+bool IsOpen(const TextOutput& output);
+void WriteTextLine(TextOutput& output, const std::string& text);  // nothing when closed
+void CloseTextOutput(TextOutput& output);
+
+// ---------------------------------------------------------------------------------
+// The run state: one record for the whole process.
+struct RunState {
+    std::string OptionsText;        // option tokens written together: "/SPIN/XTAL1/LOG"
+    std::string FileListText;       // file names separated by single spaces
+    std::string DefaultExtensions;  // the program's default input extensions
+    bool Wild = false;              // FileListText holds "*" or "?"
+    int32_t ErrorCount = 0;         // -1 during command-line processing and after a fatal error
+    bool Verbose = false;           // "/VERBOSE"
+    TextOutput LogFile;             // open when "/LOG" is given
+    std::string LogExtension;       // ".Lcc" or empty
+    int32_t PendingBlankLines = 0;  // blank lines requested but not yet written
+    bool OutputStarted = false;     // set by the first PrintLine, never cleared
+
+    // Build options (settled once by ParseBuildOptions).
+    std::string TvPin = "-0", TxPin = "-0", RxPin = "-0";  // pin results: "-0", "-1", "+n" or "n"
+    bool AlignVariables = false;
+    bool AlignNumbers = false;
+    bool NoPack = false;
+    std::string KernelName;
+
+    // The current input file, set by FirstInputFile and NextInputFile.
+    std::string InputFile;       // sub\Demo.$gn
+    std::string InputDirectory;  // sub\ .
+    std::string InputPathBase;   // sub\Demo
+    std::string InputName;       // Demo
+    std::string InputExtension;  // .$gn
+
+    // The walk over the file list.
+    std::string RemainingList;
+    std::string WildSpec;
+    std::string LastMatch;
+    std::string SeenList;
+};
+extern RunState Run;
+
+// Empties the run state and the cached values (for tests; a process runs once).
+void ResetRunState();
+
+// ---------------------------------------------------------------------------------
+// Console, log and errors.
+void PrintLine(const std::string& text);  // empty text: a blank-line request
+void FinalNewline();
+bool OptionPresent(const std::string& option);  // option in upper case
+void LogMessage(const std::string& text);
+void ReportError(const std::string& text);
+[[noreturn]] void FatalError(const std::string& text);
+[[noreturn]] void InternalError(const std::string& text);
+[[noreturn]] void Finish(const std::string& message);
+void ErrorSummary(const std::string& message);
+
+// ---------------------------------------------------------------------------------
+// Identity of the host installation, cached on first use.
+std::string ProgramName();       // executable's file name without its extension
+std::string ProgramDirectory();  // executable's directory, ending in "\", relative when possible
+std::string CurrentDirectory();  // current directory, ending in "\"
+std::string TimeStamp();         // "2008-03-14 09:05:07", fixed for the run
+bool DevelopmentMode();          // running inside the maker's build directory
+
+// ---------------------------------------------------------------------------------
+// Text helpers.
+std::string NumberText(int64_t number);                // "12", "-1"
+std::string ZeroPad(int64_t number, int width);        // "007"
+std::string PadColumn(const std::string& text, int width);
+std::string FindLatestVersion(const std::string& base, const std::string& extension);
+std::string UpperCase(const std::string& text);        // the ANSI code page's rules
+bool SameWithoutCase(const std::string& a, const std::string& b);
+std::string TrimLeft(const std::string& text);         // spaces only
+std::string TrimRight(const std::string& text);        // spaces only
+std::string Trim(const std::string& text);             // spaces only
+bool StartsWith(const std::string& text, const std::string& prefix);
+bool EndsWith(const std::string& text, const std::string& suffix);
+// The decimal value function: leading spaces, an optional sign, digits with an optional
+// fraction; stops at anything else. Text that is not a number reads as 0.
+double Value(const std::string& text);
+// Value rounded to the nearest whole number, halves away from zero, clamped to 32 bits.
+int32_t RoundedValue(const std::string& text);
+// Leading hexadecimal digits as a number (either case); none gives 0.
+int64_t HexValue(const std::string& text);
+// Upper-case hexadecimal digits, at least the given width with leading zeros.
+std::string HexText(uint64_t number, int width = 0);
+// Appends spaces so that the next item starts at the next multiple of the step
+// (items at columns 1, 15, 29 ... for a step of 14).
+std::string NextTab(const std::string& text, int step);
+
+// ---------------------------------------------------------------------------------
+// Command line.
+void ProcessCommandLine(const std::string& defaultExtensions);
+void ReadCommandLine(const std::string& defaultExtensions, bool remember);
+void SplitCommandLine(const std::string& text);
+void DeleteFileOrFail(const std::string& name);
+
+// ---------------------------------------------------------------------------------
+// File specifications and paths.
+std::string FirstInputFile();
+std::string NextInputFile();
+std::string DriveOf(const std::string& text);
+std::string DirectoryOf(const std::string& text);
+std::string FileNameOf(const std::string& text);
+std::string BaseNameOf(const std::string& text);
+std::string ExtensionOf(const std::string& text);
+std::string NormaliseDirectory(const std::string& text, bool absolute);
+std::string PathAndBase(const std::string& text);
+std::string FullFileName(const std::string& text);
+
+// ---------------------------------------------------------------------------------
+// Build options.
+void ParseBuildOptions();
+std::string PinOption(const std::string& name);
+void AddOption(const std::string& text);
+void RemoveOption(const std::string& name);
+
+// ---------------------------------------------------------------------------------
+// The help screens of Compile (Optimise has its own, in the optimiser).
+void ShowUsage();
+void ShowAdvancedHelp();
+// "Usage : " + UPPER name + " filename{.$gn} {/options}" padded, "( or NAME @filename{.cmd} )".
+std::string UsageLine();
+
+// ---------------------------------------------------------------------------------
+// Date and time formatting.
+std::string FormatDateTime(const std::string& pattern, const std::string& value);
+bool IsLeapYear(int32_t year);
+int32_t DaysInMonth(int32_t month, int32_t year);
+int32_t DaysBeforeMonth(bool leap, int32_t month);
+int64_t SecondsSince1970(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                         int32_t second);
+
+}  // namespace shell

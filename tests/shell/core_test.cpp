@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+
+using namespace shell;
+using testing_support::EndsRun;
+using testing_support::FakeShell;
+
+TEST(PrintLine, CoalescesBlankLineRequests) {
+    FakeShell fake;
+    PrintLine("");
+    PrintLine("");
+    PrintLine("");
+    PrintLine("A");
+    EXPECT_EQ(fake.console, "\r\nA\r\n");
+}
+
+TEST(PrintLine, ShellAbsorbsOneBlankLineRequest) {
+    FakeShell fake;
+    shell::Run.PendingBlankLines = -1;
+    PrintLine("");
+    PrintLine("A");
+    shell::Run.PendingBlankLines = -1;
+    PrintLine("");
+    PrintLine("");
+    PrintLine("B");
+    EXPECT_EQ(fake.console, "A\r\n\r\nB\r\n");
+}
+
+TEST(ReportError, ShowsNineThenTooMany) {
+    FakeShell fake;
+    shell::Run.ErrorCount = 0;
+    for (int i = 1; i <= 11; ++i) ReportError("E" + std::to_string(i));
+    EXPECT_EQ(shell::Run.ErrorCount, 11);
+    std::string expected;
+    for (int i = 1; i <= 9; ++i) expected += "E" + std::to_string(i) + "\r\n";
+    expected += "Too many errors to display\r\n";
+    EXPECT_EQ(fake.console, expected);
+    EXPECT_TRUE(EndsRun([] { Finish(""); }));
+    EXPECT_NE(fake.console.find("\r\n\r\n11 errors detected\r\n"), std::string::npos);
+}
+
+TEST(ReportError, VerbosePrefixUsesProgramName) {
+    FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe");
+    shell::Run.ErrorCount = 0;
+    shell::Run.Verbose = true;
+    for (int i = 1; i <= 10; ++i) ReportError("x");
+    EXPECT_NE(fake.console.find("** COMPILE ERROR ** : x\r\n"), std::string::npos);
+    EXPECT_NE(fake.console.find("** COMPILE ERROR ** : Too many errors to display\r\n"), std::string::npos);
+}
+
+TEST(Finish, SummaryLines) {
+    struct Row {
+        int errors;
+        std::string message, expected;
+    };
+    for (const Row& row : std::vector<Row>{{0, "Created 'demo.Spin'", "No errors detected - Created 'demo.Spin'"},
+                                           {0, "", "No errors detected"},
+                                           {1, "Created 'demo.Spin'", "1 error detected"},
+                                           {2, "", "2 errors detected"}}) {
+        FakeShell fake;
+        shell::Run.ErrorCount = row.errors;
+        EXPECT_TRUE(EndsRun([&] { Finish(row.message); }));
+        EXPECT_EQ(fake.console, "\r\n" + row.expected + "\r\n") << row.expected;
+    }
+}
+
+TEST(Finish, FinalLineEndOnlyWhenRedirectedOrBatch) {
+    {
+        FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe", /*console=*/false);
+        shell::Run.ErrorCount = 0;
+        EXPECT_TRUE(EndsRun([] { Finish(""); }));
+        EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n\r\n");
+    }
+    {
+        FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe", /*console=*/true);
+        shell::Run.ErrorCount = 0;
+        shell::Run.OptionsText = "/BATCH";
+        EXPECT_TRUE(EndsRun([] { Finish(""); }));
+        EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n\r\n");
+    }
+    {
+        FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe", /*console=*/true);
+        shell::Run.ErrorCount = 0;
+        EXPECT_TRUE(EndsRun([] { Finish(""); }));
+        EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n");
+    }
+}
+
+TEST(FatalError, PrintsBlankLineAndMessageWithoutSummary) {
+    FakeShell fake;
+    shell::Run.ErrorCount = 3;
+    EXPECT_TRUE(EndsRun([] { FatalError("Cannot find 'x'"); }));
+    EXPECT_EQ(shell::Run.ErrorCount, -1);
+    EXPECT_EQ(fake.console, "\r\nCannot find 'x'\r\n");
+}
+
+TEST(InternalError, NamesTheProgram) {
+    FakeShell fake("C:\\Work\\", "C:\\Tools\\Optimise.exe");
+    shell::Run.Verbose = true;
+    EXPECT_TRUE(EndsRun([] { InternalError("Not a kernel"); }));
+    EXPECT_EQ(fake.console, "\r\n** OPTIMISE FATAL ERROR ** : Internal Error in Optimise : Not a kernel\r\n");
+}
+
+TEST(OptionPresent, UpperCasesTheOptionsText) {
+    FakeShell fake;
+    shell::Run.OptionsText = "/lmm:32";
+    EXPECT_TRUE(OptionPresent("/LMM"));
+    EXPECT_FALSE(OptionPresent("/lmm"));
+}
+
+TEST(TextHelpers, Columns) {
+    EXPECT_EQ(ZeroPad(7, 3), "007");
+    EXPECT_EQ(ZeroPad(1234, 3), "1234");
+    EXPECT_EQ(PadColumn("ABC", 6), "ABC   ");
+    EXPECT_EQ(PadColumn("ABCDEF", 6), "ABCDEF ");
+    EXPECT_EQ(PadColumn("ABCDE ", 6), "ABCDE ");
+    EXPECT_EQ(NextTab("Index", 14), "Index         ");
+    EXPECT_EQ(NextTab("", 14), std::string(14, ' '));
+    EXPECT_EQ(NumberText(-1), "-1");
+}
+
+TEST(TextHelpers, DecimalValueFunction) {
+    struct Row {
+        std::string text;
+        double value;
+        int32_t rounded;
+    };
+    for (const Row& row : std::vector<Row>{{"12", 12, 12},
+                                           {"  -3", -3, -3},
+                                           {"2.5", 2.5, 3},
+                                           {"-2.5", -2.5, -3},
+                                           {"abc", 0, 0},
+                                           {"7x", 7, 7},
+                                           {"", 0, 0},
+                                           {"99999999999", 99999999999.0, 2147483647}}) {
+        EXPECT_DOUBLE_EQ(Value(row.text), row.value) << row.text;
+        EXPECT_EQ(RoundedValue(row.text), row.rounded) << row.text;
+    }
+    EXPECT_EQ(HexValue("1C"), 28);
+    EXPECT_EQ(HexValue("c5 x"), 197);
+    EXPECT_EQ(HexValue("G"), 0);
+    EXPECT_EQ(HexText(197, 2), "C5");
+    EXPECT_EQ(HexText(5, 2), "05");
+}
+
+TEST(ProgramIdentity, NameAndDirectory) {
+    FakeShell fake("C:\\Tools\\", "C:\\Tools\\sub\\Compile.Exe");
+    EXPECT_EQ(ProgramName(), "Compile");
+    EXPECT_EQ(ProgramDirectory(), "sub\\");
+    EXPECT_EQ(CurrentDirectory(), "C:\\Tools\\");
+    EXPECT_EQ(TimeStamp(), "2008-03-14 09:05:07");
+}

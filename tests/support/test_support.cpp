@@ -1,0 +1,142 @@
+#include "tests/support/test_support.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "shell/platform/platform.h"
+#include "shell/shell.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+namespace {
+
+[[noreturn]] void ThrowOnExit(int code) { throw ExitCalled{code}; }
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace
+
+FakeShell::FakeShell(const std::string& currentDirectory, const std::string& executablePath,
+                     bool isConsole) {
+    shell::ResetRunState();
+    platform::ResetFakes();
+    platform::Fake.consoleCapture = &console;
+    platform::Fake.exitHook = ThrowOnExit;
+    if (!currentDirectory.empty()) platform::Fake.currentDirectory = currentDirectory;
+    platform::Fake.executablePath = executablePath;
+    platform::Fake.console = isConsole;
+    platform::Fake.clock = platform::DateTime{2008, 3, 14, 9, 5, 7};
+}
+
+FakeShell::~FakeShell() {
+    shell::ResetRunState();
+    platform::ResetFakes();
+}
+
+ScratchFolder::ScratchFolder() {
+    path = MakeFolder();
+    previous = fs::current_path().string();
+    fs::current_path(path);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code error;
+    fs::current_path(previous, error);
+    RemoveFolder(path);
+}
+
+void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
+    WriteBytes(fs::path(path) / name, bytes);
+}
+
+std::string ScratchFolder::Read(const std::string& name) const { return ReadBytes(fs::path(path) / name); }
+
+bool ScratchFolder::Exists(const std::string& name) const { return fs::exists(fs::path(path) / name); }
+
+std::string MakeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "lcctest-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+    return buffer.data();
+}
+
+void RemoveFolder(const std::string& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+}
+
+ProgramRun RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& fixtures, const std::string& folder) {
+    std::string root = folder.empty() ? MakeFolder() : folder;
+    for (const auto& [name, bytes] : fixtures) WriteBytes(fs::path(root) / name, bytes);
+    fs::path binary = fs::path(root) / "bin" / fs::path(executable).filename();
+    if (!fs::exists(binary)) {
+        fs::create_directories(binary.parent_path());
+        fs::copy_file(executable, binary, fs::copy_options::overwrite_existing);
+    }
+    fs::path output = fs::path(root) / "bin" / "console.out";
+
+    ProgramRun run;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(root.c_str()) != 0) ::_exit(127);
+        FILE* in = std::freopen("/dev/null", "rb", stdin);
+        FILE* out = std::freopen(output.c_str(), "wb", stdout);
+        if (!in || !out) ::_exit(127);
+        std::vector<char*> argv;
+        std::string program = binary.string();
+        argv.push_back(program.data());
+        std::vector<std::string> copies(arguments);
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.console = ReadBytes(output);
+    fs::remove(output);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::string relative = fs::relative(entry.path(), root).string();
+        if (entry.path() == binary) continue;
+        run.files[relative] = ReadBytes(entry.path());
+    }
+    if (folder.empty()) RemoveFolder(root);
+    return run;
+}
+
+std::string ReadTestFile(const std::string& relativePath) {
+    return ReadBytes(fs::path(TESTS_SOURCE_DIR) / relativePath);
+}
+
+std::string Crlf(const std::string& text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+}  // namespace testing_support

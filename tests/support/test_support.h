@@ -1,0 +1,76 @@
+// Helpers shared by the test programs: a faked platform for unit tests, scratch folders,
+// and the end-to-end harness that runs a built program in a fresh folder.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Thrown by the faked process exit, so a test can run code that ends the run.
+struct ExitCalled {
+    int code;
+};
+
+// Resets the shell's run state and fakes the platform: console output is captured,
+// the process exit throws ExitCalled, the current directory and executable path are
+// those given (Windows form), the console test answers `console`.
+struct FakeShell {
+    std::string console;  // captured console bytes
+    FakeShell(const std::string& currentDirectory = "C:\\Work\\",
+              const std::string& executablePath = "C:\\Tools\\Compile.Exe", bool console = true);
+    ~FakeShell();
+};
+
+// Runs fn, which is expected to end the run; returns true when it did (ExitCalled).
+template <typename Fn>
+bool EndsRun(Fn fn) {
+    try {
+        fn();
+    } catch (const ExitCalled&) {
+        return true;
+    }
+    return false;
+}
+
+// A fresh folder under the system's temporary folder, made the current directory for its
+// lifetime (the previous current directory is restored and the folder removed after).
+struct ScratchFolder {
+    std::string path;  // host path, "/tmp/..."
+    std::string previous;
+    ScratchFolder();
+    ~ScratchFolder();
+    void Write(const std::string& name, const std::string& bytes) const;  // name relative to path
+    std::string Read(const std::string& name) const;                      // "" when missing
+    bool Exists(const std::string& name) const;
+};
+
+// End-to-end run of a built program.
+struct ProgramRun {
+    std::string console;                         // standard output bytes
+    std::map<std::string, std::string> files;   // every file in the folder after the run (relative names; the program's own copy excluded)
+    int exitCode = -1;
+};
+
+// Copies the fixture files (name -> bytes) into a fresh folder, copies the executable into
+// its "bin" subfolder (so its .Ini and .Ide files land there), runs it in the folder with
+// the given arguments (passed to the program as separate arguments, no shell), standard
+// input from /dev/null and standard output to a file, and collects the results.
+// The folder is kept for more runs when `folder` is given (same folder for several runs).
+ProgramRun RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& fixtures,
+                      const std::string& folder = "");
+
+// A fresh empty folder for several runs of RunProgram (removed at process exit is not
+// guaranteed; tests remove it with RemoveFolder).
+std::string MakeFolder();
+void RemoveFolder(const std::string& path);
+
+// Reads a file of the source tree's tests folder (TESTS_SOURCE_DIR) as bytes.
+std::string ReadTestFile(const std::string& relativePath);
+
+// Turns "\n" line ends into CR LF, for writing expected texts readably.
+std::string Crlf(const std::string& text);
+
+}  // namespace testing_support
