@@ -28,6 +28,13 @@ std::string NextGeneratorLine() {
     return line;
 }
 
+// Ends the run for a generator file or template name that cannot be used; only a
+// damaged file or a defect of the earlier stages gets here.
+[[noreturn]] void StopReading(const std::string& message) {
+    CloseTextInput(Tables.GeneratorFile);
+    InternalError(message);
+}
+
 // A count line is a decimal number, rounded; zero or less means no entries.
 int32_t ReadCount() { return RoundedValue(NextGeneratorLine()); }
 
@@ -131,7 +138,7 @@ void ReadKernSection() {
     Tables.TemplateName = NextGeneratorLine();
     TextInput probe;
     if (!OpenTextInput(probe, Tables.TemplateName + ".Spin"))
-        InternalError("Cannot find kernel file '" + Tables.TemplateName + "'");
+        StopReading("Cannot find kernel file '" + Tables.TemplateName + "'");
     CloseTextInput(probe);
 }
 
@@ -162,10 +169,7 @@ void ReadSubsSection() { ReadEntries(Tables.MethodTable, ParseMethod); }
 // The CODE lines themselves are read by the LCCCODE insert during the expansion.
 void ReadCodeSection() {
     Tables.CodeReached = true;
-    if (Tables.TemplateName.empty()) {
-        CloseTextInput(Tables.GeneratorFile);
-        InternalError("Missing KERN section before CODE in " + Run.InputFile);
-    }
+    if (Tables.TemplateName.empty()) StopReading("Missing KERN section before CODE in " + Run.InputFile);
     ExpandKernel(Tables.TemplateName);
 }
 
@@ -200,10 +204,7 @@ void GenerateSpin() {
         line = TrimRight(line);
         if (line.empty()) continue;
         const SectionRow* section = FindSection(line);
-        if (!section) {
-            CloseTextInput(Tables.GeneratorFile);
-            InternalError("Unknown section in " + Run.InputFile + " '" + line + "'");
-        }
+        if (!section) StopReading("Unknown section in " + Run.InputFile + " '" + line + "'");
         section->read();
     }
     CloseTextInput(Tables.GeneratorFile);
