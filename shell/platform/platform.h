@@ -52,6 +52,12 @@ void WriteConsole(const std::string& bytes);
 // Case-blind match of a file name against a pattern with "*" and "?".
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
+// The command-line text made from separate host arguments (those after the program's
+// name): joined by single spaces, an argument holding a space wrapped in double quotes,
+// and an argument that is a host path into an existing directory turned into the
+// Windows form. Hosts that hand over one command-line text do not need it.
+std::string CommandLineFromArguments(const std::vector<std::string>& arguments);
+
 // Test fakes. Every field left empty means "ask the host".
 struct Fakes {
     std::optional<std::string> executablePath;

@@ -112,10 +112,6 @@ std::string ExecutablePath() {
     return WindowsForm(std::string(buffer, static_cast<size_t>(n)));
 }
 
-// The arguments after the program name, joined by single spaces. An argument holding a
-// space is quoted; an argument that is a POSIX path into an existing directory (a "/"
-// after its first character, and the text before its last "/" names a directory) gets
-// "\" separators, while options such as "/SPIN" and "a.$gn/SPIN" keep their meaning.
 std::string CommandLineText() {
     std::string raw = ReadProcFile("/proc/self/cmdline");
     std::vector<std::string> arguments;
@@ -126,22 +122,8 @@ std::string CommandLineText() {
         arguments.push_back(raw.substr(pos, end - pos));
         pos = end + 1;
     }
-    std::string text;
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        size_t slash = argument.find('/', 1);
-        size_t lastSlash = argument.find_last_of('/');
-        if (slash != std::string::npos && lastSlash > 0) {
-            struct stat info;
-            std::string directory = argument.substr(0, lastSlash);
-            if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                argument = WindowsForm(argument);
-        }
-        if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
-        if (!text.empty()) text += " ";
-        text += argument;
-    }
-    return text;
+    if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's own name
+    return CommandLineFromArguments(arguments);
 }
 
 std::string CurrentDirectoryText() {
@@ -207,4 +189,27 @@ void ExitProcess(int code) {
 }
 
 }  // namespace host
+
+// An argument with a "/" after its first character, whose part before its last "/" is an
+// existing directory, is a POSIX path ("sub/demo", "/home/u/demo.$gn") and gets "\"
+// separators. Options ("/SPIN") and names followed by options ("a.$gn/SPIN") keep their
+// meaning, because the text before their last "/" is no directory.
+std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (std::string argument : arguments) {
+        size_t slash = argument.find('/', 1);
+        size_t lastSlash = argument.find_last_of('/');
+        if (slash != std::string::npos && lastSlash > 0) {
+            struct stat info;
+            std::string directory = argument.substr(0, lastSlash);
+            if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                argument = host::WindowsForm(argument);
+        }
+        if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
+        if (!text.empty()) text += " ";
+        text += argument;
+    }
+    return text;
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -151,4 +153,118 @@ TEST(ProgramIdentity, NameAndDirectory) {
     EXPECT_EQ(ProgramDirectory(), "sub\\");
     EXPECT_EQ(CurrentDirectory(), "C:\\Tools\\");
     EXPECT_EQ(TimeStamp(), "2008-03-14 09:05:07");
+}
+
+// ---------------------------------------------------------------------------------
+// Files the shell itself writes, in a scratch folder with the program in its bin\.
+
+namespace {
+
+using testing_support::ScratchFolder;
+using testing_support::WindowsPath;
+
+std::string ProgramIn(const ScratchFolder& folder) { return WindowsPath(folder.path) + "\\bin\\Compile"; }
+
+}  // namespace
+
+TEST(Finish, IdeResultFileHoldsTheErrorCount) {
+    ScratchFolder folder;
+    folder.Write("bin/.keep", "");
+    {
+        FakeShell fake("", ProgramIn(folder));
+        shell::Run.OptionsText = "/IDE";
+        shell::Run.LogExtension = ".Lcc";
+        shell::Run.ErrorCount = 0;
+        ReportError("a");
+        ReportError("b");
+        EXPECT_TRUE(EndsRun([] { Finish(""); }));
+        EXPECT_EQ(folder.Read("bin/Compile.Lcc.Ide"), "2\r\n");
+    }
+    {
+        FakeShell fake("", ProgramIn(folder));
+        shell::Run.OptionsText = "/IDE/NOERROR";
+        shell::Run.LogExtension = ".Lcc";
+        shell::Run.ErrorCount = 0;
+        folder.Write("bin/Compile.Lcc.Ide", "stale\r\n");
+        EXPECT_TRUE(EndsRun([] { Finish(""); }));
+        EXPECT_EQ(fake.console, "");  // no summary either
+        EXPECT_EQ(folder.Read("bin/Compile.Lcc.Ide"), "stale\r\n");
+    }
+    {
+        FakeShell fake("", ProgramIn(folder));
+        shell::Run.OptionsText = "/IDE";
+        shell::Run.LogExtension = ".Lcc";
+        shell::Run.ErrorCount = 0;
+        std::remove((folder.path + "/bin/Compile.Lcc.Ide").c_str());
+        EXPECT_TRUE(EndsRun([] { FatalError("Cannot find 'x'"); }));
+        EXPECT_FALSE(folder.Exists("bin/Compile.Lcc.Ide"));
+    }
+}
+
+TEST(Finish, IdeResultFileInAFolderThatCannotBeWritten) {
+    ScratchFolder folder;
+    folder.Write("bin/Compile.Lcc.Ide/x", "");  // a directory stands in the file's place
+    FakeShell fake("", ProgramIn(folder));
+    shell::Run.OptionsText = "/IDE";
+    shell::Run.LogExtension = ".Lcc";
+    shell::Run.ErrorCount = 0;
+    EXPECT_TRUE(EndsRun([] { Finish(""); }));
+    EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n");
+}
+
+TEST(Finish, NoErrorKeepsTheLogAndShellLogsFinished) {
+    ScratchFolder folder;
+    {
+        FakeShell fake("", ProgramIn(folder));
+        shell::Run.OptionsText = "/NOERROR/LOG";
+        ASSERT_TRUE(CreateTextOutput(shell::Run.LogFile, "Compile.Log"));
+        shell::Run.ErrorCount = 1;
+        LogMessage("step");
+        EXPECT_TRUE(EndsRun([] { Finish(""); }));
+        EXPECT_EQ(fake.console, "");
+        EXPECT_EQ(folder.Read("Compile.Log"), "step\r\n\r\n");
+    }
+    {
+        FakeShell fake("", ProgramIn(folder), /*console=*/false);
+        shell::Run.OptionsText = "/SHELL/LOG";
+        ASSERT_TRUE(CreateTextOutput(shell::Run.LogFile, "Compile.Log"));
+        shell::Run.ErrorCount = 0;
+        EXPECT_TRUE(EndsRun([] { Finish("Created 'demo.Spin'"); }));
+        // No final line end with /SHELL, even when redirected.
+        EXPECT_EQ(fake.console, "\r\nNo errors detected - Created 'demo.Spin'\r\n");
+        EXPECT_EQ(folder.Read("Compile.Log"), "Finished\r\n\r\n\r\n");
+    }
+}
+
+TEST(FindLatestVersion, HighestNumberedVariant) {
+    ScratchFolder folder;
+    FakeShell fake("", ProgramIn(folder));
+    EXPECT_EQ(FindLatestVersion("base", ".Spin"), "");
+    folder.Write("base.Spin", "");
+    EXPECT_EQ(FindLatestVersion("base", ".Spin"), "base");
+    folder.Write("base_107.Spin", "");
+    folder.Write("base_110.Spin", "");
+    folder.Write("base_110.txt", "");
+    folder.Write("base_2xx.Spin", "");  // no digit matches at the second position: no backtracking
+    EXPECT_EQ(FindLatestVersion("base", ".Spin"), "base");
+    std::remove((folder.path + "/base_2xx.Spin").c_str());
+    EXPECT_EQ(FindLatestVersion("base", ".Spin"), "base_110");
+    EXPECT_EQ(FindLatestVersion("BASE", ".spin"), "BASE_110");
+    folder.Write("sub/k_001.Spin", "");
+    EXPECT_EQ(FindLatestVersion("sub\\k", ".Spin"), "sub\\k_001");
+}
+
+TEST(ProgramIdentity, ProgramInTheCurrentOrRootDirectory) {
+    struct Row {
+        std::string current, executable, name, directory;
+    };
+    for (const Row& row : std::vector<Row>{{"C:\\Work\\", "C:\\Work\\Compile.Exe", "Compile", ""},
+                                           {"C:\\Work\\", "c:\\work\\bin\\Gen.exe", "Gen", "bin\\"},
+                                           {"C:\\Work\\", "C:\\Compile.Exe", "Compile", "C:\\"},
+                                           {"\\home\\u\\", "\\usr\\bin\\Optimise", "Optimise", "\\usr\\bin\\"},
+                                           {"\\home\\u\\", "\\home\\u\\my.tools\\Optimise", "Optimise", "my.tools\\"}}) {
+        FakeShell fake(row.current, row.executable);
+        EXPECT_EQ(ProgramName(), row.name) << row.executable;
+        EXPECT_EQ(ProgramDirectory(), row.directory) << row.executable;
+    }
 }

@@ -52,7 +52,9 @@ FakeShell::~FakeShell() {
 }
 
 ScratchFolder::ScratchFolder() {
-    path = MakeFolder();
+    // The canonical form, so that the path equals what the host reports as the current
+    // directory even when the temporary folder is reached through a link.
+    path = fs::canonical(MakeFolder()).string();
     previous = fs::current_path().string();
     fs::current_path(path);
 }
@@ -136,6 +138,13 @@ std::string Crlf(const std::string& text) {
         if (c == '\n') result += '\r';
         result += c;
     }
+    return result;
+}
+
+std::string WindowsPath(const std::string& hostPath) {
+    std::string result = hostPath;
+    for (char& c : result)
+        if (c == '/') c = '\\';
     return result;
 }
 

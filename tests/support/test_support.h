@@ -73,4 +73,8 @@ std::string ReadTestFile(const std::string& relativePath);
 // Turns "\n" line ends into CR LF, for writing expected texts readably.
 std::string Crlf(const std::string& text);
 
+// A host path in the tool chain's Windows form ("/tmp/x" gives "\tmp\x"), for faking an
+// executable path inside a scratch folder.
+std::string WindowsPath(const std::string& hostPath);
+
 }  // namespace testing_support
