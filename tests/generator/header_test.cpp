@@ -75,9 +75,9 @@ TEST(HeaderLine, RulesBlanksAndColumns) {
         {"' *", "Created by Tavrix Industries LCC Bytecode Generator for the Propeller", "",
          "' *     Created by Tavrix Industries LCC Bytecode Generator for the Propeller  *"},
         {"' *", "Converter Version", "1.10 #0387",
-         "' *     Converter Version       1.10 #0387" + std::string(38, ' ') + "*"},
+         "' *     Converter Version       1.10 #0387" + std::string(37, ' ') + "*"},
         {"*", "Converter Version", "1.10 #0387",
-         "*       Converter Version       1.10 #0387" + std::string(38, ' ') + "*"},
+         "*       Converter Version       1.10 #0387" + std::string(37, ' ') + "*"},
         // A label reaching the value column keeps one space before the value.
         {"' *", "A label of twenty-five ch", "v", "' *     A label of twenty-five ch v" + std::string(44, ' ') + "*"},
         // A text that does not fit pushes the edge out, one space after it.
