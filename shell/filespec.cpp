@@ -76,9 +76,8 @@ bool IsAbsolute(const std::string& directory) {
 
 // One token of RemainingList: a double-quoted name (spaces allowed) or the text up to
 // the next space. "*:" stands for the program's own directory.
-std::string NextSpecification() {
+std::string TakeToken() {
     std::string& list = Run.RemainingList;
-    if (list.empty()) return "";
     std::string token;
     if (list[0] == '"') {
         size_t close = list.find('"', 1);
@@ -94,6 +93,14 @@ std::string NextSpecification() {
         token = list.substr(0, space);
         list = space == std::string::npos ? "" : TrimLeft(list.substr(space));
     }
+    return token;
+}
+
+std::string NextSpecification() {
+    // An empty name ("") is passed over: only the end of the list ends the walk.
+    std::string token;
+    while (token.empty() && !Run.RemainingList.empty()) token = TakeToken();
+    if (token.empty()) return "";
     if (StartsWith(token, "*:")) token = ProgramDirectory() + token.substr(2);
     // A name without a drive takes the current directory's, which is always sound (also
     // on hosts whose root directory is a lone "\").
