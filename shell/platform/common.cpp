@@ -88,6 +88,24 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
     return p == pattern.size();
 }
 
+// The C runtime's rule for the program name: quotes only switch the blanks' meaning, and
+// backslashes are ordinary characters.
+std::string CommandLineAfterProgramName(const std::string& rawCommandLine) {
+    size_t pos = 0;
+    bool quoted = false;
+    while (pos < rawCommandLine.size()) {
+        char c = rawCommandLine[pos];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            break;
+        }
+        ++pos;
+    }
+    while (pos < rawCommandLine.size() && (rawCommandLine[pos] == ' ' || rawCommandLine[pos] == '\t')) ++pos;
+    return rawCommandLine.substr(pos);
+}
+
 std::vector<std::string> FindFiles(const std::string& pattern) {
     size_t cut = pattern.find_last_of('\\');
     std::string directory = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);

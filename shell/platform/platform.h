@@ -58,6 +58,10 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 // Windows form. Hosts that hand over one command-line text do not need it.
 std::string CommandLineFromArguments(const std::vector<std::string>& arguments);
 
+// The text of a raw command line (Windows) after the program's name, which reaches to
+// the first space or tab outside double quotes; the blanks that follow it are dropped.
+std::string CommandLineAfterProgramName(const std::string& rawCommandLine);
+
 // Test fakes. Every field left empty means "ask the host".
 struct Fakes {
     std::optional<std::string> executablePath;

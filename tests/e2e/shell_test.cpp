@@ -341,7 +341,7 @@ TEST(ShellEndToEnd, ProgramFolderThatCannotBeWritten) {
 }
 
 // ---------------------------------------------------------------------------------
-// Line ends for callers, and names as a POSIX shell passes them.
+// Line ends for callers, and names as the host's shell passes them.
 
 TEST(ShellEndToEnd, ShellAndBatchLineEnds) {
     ProgramRun shellRun = Compile({"demo.$gn", "/SHELL", "/LOG"});
@@ -357,7 +357,8 @@ TEST(ShellEndToEnd, ShellAndBatchLineEnds) {
     EXPECT_EQ(Compile({"nosuch.$gn", "/SHELL"}).console, "\r\nNo such file as 'nosuch.$gn'\r\n");
 }
 
-TEST(ShellEndToEnd, NamesFromAPosixShell) {
+TEST(ShellEndToEnd, NamesAsTheHostShellPassesThem) {
+    using testing_support::NativePath;
     Fixtures fixtures = CompileFixtures();
     fixtures["sub/Demo.$gn"] = GeneratorFile(0);
     fixtures["my demo.$gn"] = GeneratorFile(0);
@@ -366,7 +367,7 @@ TEST(ShellEndToEnd, NamesFromAPosixShell) {
         std::string console;
     };
     for (const Row& row : std::vector<Row>{
-             {{"sub/demo"}, "\r\nNo errors detected - Created 'sub\\Demo.Spin'\r\n\r\n"},
+             {{NativePath("sub/demo")}, "\r\nNo errors detected - Created 'sub\\Demo.Spin'\r\n\r\n"},
              {{"SUB\\DEMO.$GN", "/SPIN"}, "\r\nNo errors detected - Created 'SUB\\Demo.Spin'\r\n\r\n"},
              {{"my demo.$gn"}, "\r\nNo errors detected - Created 'my demo.Spin'\r\n\r\n"},
              {{"demo.$gn/SPIN"}, "\r\nNo errors detected - Created 'demo.Spin'\r\n\r\n"},
@@ -375,10 +376,19 @@ TEST(ShellEndToEnd, NamesFromAPosixShell) {
         EXPECT_EQ(run.console, row.console) << row.arguments[0];
     }
     RunFolder folder;
-    ProgramRun absolute = Compile({folder.path + "/sub/Demo.$gn"}, fixtures, folder.path);
+    ProgramRun absolute = Compile({NativePath(folder.path + "/sub/Demo.$gn")}, fixtures, folder.path);
     EXPECT_EQ(absolute.console, "\r\nNo errors detected - Created 'sub\\Demo.Spin'\r\n\r\n");
     ExpectRemembered(absolute, "Compile", testing_support::WindowsPath(folder.path) + "\\sub\\Demo.$gn",
                      CompileBanner);
+
+    // A "/" after a name's first character: on POSIX hosts a path into an existing
+    // directory is a name; Windows hands over the command line as typed, where it starts
+    // an option.
+    std::string slashed = Compile({"sub/demo"}, fixtures).console;
+    if (testing_support::HostHandsOverOneCommandLine())
+        EXPECT_EQ(slashed, FatalConsole("No default files matched 'sub'"));
+    else
+        EXPECT_EQ(slashed, "\r\nNo errors detected - Created 'sub\\Demo.Spin'\r\n\r\n");
 }
 
 TEST(ShellEndToEnd, WildcardsAnnounceEachFile) {

@@ -185,7 +185,8 @@ TEST(FileWalk, ErrorsEndTheRun) {
     shell::Run.DefaultExtensions = ".$gn";
     folder.Write("Demo.$gn", "");
     folder.Write("sub1/x.$gn", "");
-    folder.Write("a?b.$gn", "");
+    folder.Write("a?b.$gn", "");  // Windows file systems refuse such a name
+    bool wildNames = folder.Exists("a?b.$gn");
     struct Row {
         std::string fileList, message;
     };
@@ -199,6 +200,7 @@ TEST(FileWalk, ErrorsEndTheRun) {
              {"a*.$gn", "Cannot use wild file 'a?b.$gn'"},
              {"sub1\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x.$gn", ""},
          }) {
+        if (!wildNames && row.message.find("wild file") != std::string::npos) continue;
         std::string console = WalkFailure(fake, row.fileList);
         if (row.message.empty())
             EXPECT_NE(console.find("Invalid file path '"), std::string::npos) << console;

@@ -1,17 +1,14 @@
 #include "tests/support/test_support.h"
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "shell/platform/platform.h"
 #include "shell/shell.h"
+#include "tests/support/host/host.h"
 
 namespace fs = std::filesystem;
 
@@ -71,14 +68,18 @@ std::string ScratchFolder::Read(const std::string& name) const { return ReadByte
 
 bool ScratchFolder::Exists(const std::string& name) const { return fs::exists(fs::path(path) / name); }
 
-// The canonical form, so that the path equals what the host reports as the current
-// directory even when the temporary folder is reached through a link.
+// A new folder of a random name in the temporary folder, in its canonical form, so that
+// the path equals what the host reports as the current directory even when the temporary
+// folder is reached through a link.
 std::string MakeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "lcctest-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-    return fs::canonical(buffer.data()).string();
+    static std::mt19937_64 random{std::random_device{}()};
+    fs::path temporary = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = temporary / ("lcctest-" + std::to_string(random() % 1000000000));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) return fs::canonical(candidate).string();
+    }
+    throw std::runtime_error("cannot make a folder in " + temporary.string());
 }
 
 void RemoveFolder(const std::string& path) {
@@ -98,29 +99,12 @@ ProgramRun RunProgram(const std::string& executable, const std::vector<std::stri
     fs::path output = fs::path(root) / "bin" / "console.out";
 
     ProgramRun run;
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(root.c_str()) != 0) ::_exit(127);
-        FILE* in = std::freopen("/dev/null", "rb", stdin);
-        FILE* out = std::freopen(output.c_str(), "wb", stdout);
-        if (!in || !out) ::_exit(127);
-        std::vector<char*> argv;
-        std::string program = binary.string();
-        argv.push_back(program.data());
-        std::vector<std::string> copies(arguments);
-        for (std::string& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = host::RunProgram(binary.string(), arguments, root, output.string());
     run.console = ReadBytes(output);
     fs::remove(output);
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
-        std::string relative = fs::relative(entry.path(), root).string();
+        std::string relative = fs::relative(entry.path(), root).generic_string();
         if (entry.path() == binary) continue;
         run.files[relative] = ReadBytes(entry.path());
     }
@@ -160,5 +144,15 @@ std::string WindowsPath(const std::string& hostPath) {
         if (c == '/') c = '\\';
     return result;
 }
+
+std::string WindowsPathWithDrive(const std::string& hostPath) {
+    std::string path = WindowsPath(hostPath);
+    if (path.size() >= 2 && path[1] == ':') return path;
+    return "C:" + path;
+}
+
+std::string NativePath(const std::string& path) { return fs::path(path).make_preferred().string(); }
+
+bool HostHandsOverOneCommandLine() { return host::HandsOverOneCommandLine; }
 
 }  // namespace testing_support

@@ -90,4 +90,16 @@ std::string Crlf(const std::string& text);
 // executable path inside a scratch folder.
 std::string WindowsPath(const std::string& hostPath);
 
+// WindowsPath with a drive: a host path that has none (POSIX) gets "C:", which the platform
+// layer maps onto the root; a Windows host path keeps its own.
+std::string WindowsPathWithDrive(const std::string& hostPath);
+
+// A path written with "/" in the host's own form, as a user of the host's shell types it
+// ("sub/demo" stays on POSIX hosts and is "sub\demo" on Windows).
+std::string NativePath(const std::string& path);
+
+// True on hosts that hand a program one command-line text, which the tool shell splits
+// itself (Windows); false where a program gets separate arguments (POSIX).
+bool HostHandsOverOneCommandLine();
+
 }  // namespace testing_support

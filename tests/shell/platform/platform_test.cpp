@@ -9,6 +9,7 @@
 
 using testing_support::ScratchFolder;
 using testing_support::WindowsPath;
+using testing_support::WindowsPathWithDrive;
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(PlatformFiles, NamesAreFoundWithoutRegardToCase) {
     EXPECT_FALSE(platform::FileExists("Sub\\Other.$gn"));
     EXPECT_FALSE(platform::FileExists(""));
     // An absolute Windows-style name with a drive maps onto the root.
-    EXPECT_TRUE(platform::FileExists("C:" + WindowsPath(folder.path) + "\\SUB\\demo.$GN"));
+    EXPECT_TRUE(platform::FileExists(WindowsPathWithDrive(folder.path) + "\\SUB\\demo.$GN"));
     EXPECT_TRUE(platform::FileExists(WindowsPath(folder.path) + "\\sub\\.\\..\\Sub\\demo.$gn"));
 }
 
@@ -73,7 +74,7 @@ TEST(PlatformFiles, WritingAnExistingNameInAnotherCaseOverwritesIt) {
     // A new file goes into the existing directory, whatever case names it.
     WriteThrough("SUB\\New.txt", "wb", "n");
     EXPECT_EQ(folder.Read("Sub/New.txt"), "n");
-    EXPECT_FALSE(folder.Exists("SUB"));
+    EXPECT_EQ(EntriesIn(folder.path), 1u);  // no second directory "SUB" beside "Sub"
     // Directories cannot be opened as files.
     EXPECT_EQ(platform::OpenFile("sub", "rb"), nullptr);
     EXPECT_EQ(platform::OpenFile("nosuch\\x.txt", "wb"), nullptr);
@@ -115,6 +116,25 @@ TEST(PlatformCommandLine, ArgumentsBecomeOneText) {
              {{}, ""},
          }) {
         EXPECT_EQ(platform::CommandLineFromArguments(row.arguments), row.text) << row.text;
+    }
+}
+
+TEST(PlatformCommandLine, RawTextAfterTheProgramName) {
+    struct Row {
+        std::string raw, text;
+    };
+    for (const Row& row : std::vector<Row>{
+             {"Compile demo /SPIN", "demo /SPIN"},
+             {"\"C:\\Program Files\\Tools\\Compile.exe\" demo.$gn /LOG", "demo.$gn /LOG"},
+             {"C:\\\"Program Files\"\\Compile.exe demo", "demo"},
+             {"\"Compile.exe\"demo /SPIN", "/SPIN"},
+             {"Compile \t  \"my demo.$gn\"  /SPIN ", "\"my demo.$gn\"  /SPIN "},
+             {"Compile\tdemo", "demo"},
+             {"Compile", ""},
+             {"\"C:\\Program Files\\Compile.exe", ""},
+             {"", ""},
+         }) {
+        EXPECT_EQ(platform::CommandLineAfterProgramName(row.raw), row.text) << row.raw;
     }
 }
 
