@@ -179,16 +179,20 @@ void WriteBytecodeLines(shell::TextOutput& output) {
     }
 }
 
-// The output forms of BytecodeSave. Columns: mode, STYLE value, log text.
+// The output forms of BytecodeSave. Columns: mode, STYLE value, log text, code writer.
 struct SaveForm {
     const char* mode;
     const char* style;
     const char* logText;
+    void (*writeCode)(shell::TextOutput& output);
 };
 const SaveForm SaveForms[] = {
-    {"For Optimise", "BYTECODE", "   Saving bytecode as "},
-    {"For Compile", "BYTECODE", "   Saving bytecode as "},
-    {"From Compile", "BYTECODE", "   Saving bytecode as "},
+    {"For Optimise", "BYTECODE", "   Saving bytecode as ", WriteBytecodeLines},
+    {"For Compile", "BYTECODE", "   Saving bytecode as ", WriteBytecodeLines},
+    {"From Compile", "BYTECODE", "   Saving bytecode as ", WriteBytecodeLines},
+    {"As Threaded Code", "THREADED", "   Saving threaded code as ", WriteThreadedCode},
+    {"As LMM Code", "LMM", "   Saving LMM code as ", WriteThreadedCode},
+    {"As PASM Code", "PASM", "   Saving PASM code as ", WritePasmCode},
 };
 
 const SaveForm* FindSaveForm(const std::string& mode) {
@@ -272,7 +276,7 @@ void BytecodeSave(const std::string& fileName, const std::string& extension, con
         return;
     }
     WriteSaveHeader(output, title, form->style, form->logText + file);
-    WriteBytecodeLines(output);
+    form->writeCode(output);
     shell::WriteTextLine(output, "");
     shell::CloseTextOutput(output);
 }
