@@ -115,5 +115,11 @@ void InsertVarNames();
 // The header box, written to the given file (the Spin program or the listing).
 void HeaderBox(shell::TextOutput& output, const std::string& linePrefix,
                const std::string& titlePrefix, const std::string& sourceFileName);
+// One line of the box ("*" a rule, "" a blank box line), and a labelled value wrapped
+// before a separator when longer than 44 characters; both with the box's line prefix.
+void HeaderLine(shell::TextOutput& output, const std::string& linePrefix, const std::string& text,
+                const std::string& value);
+void HeaderField(shell::TextOutput& output, const std::string& linePrefix, const std::string& label,
+                 const std::string& value, char separator);
 
 }  // namespace generator
