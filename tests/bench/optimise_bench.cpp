@@ -3,6 +3,8 @@
 // locals, jumps to jumps, dead code, string literals, globals, divisions by powers of two,
 // comparisons with zero, inserted assembly), saves it as a ".$bi" file in a temporary
 // folder, then loads, optimises and saves it as Optimise does, and prints the times.
+// With the argument "log" the run also writes the optimiser's log (listings and a trace
+// box for every change), as "/LOG" does.
 #include <unistd.h>
 
 #include <chrono>
@@ -132,7 +134,8 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool withLog = argc > 1 && std::string(argv[1]) == "log";
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("optimise_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
@@ -141,6 +144,7 @@ int main() {
     GenerateProgram();
     bytecode::BytecodeSave("bench", ".$bi", "For Compile", "");
     optimiser::CreateCaptureRegisters();
+    if (withLog) shell::CreateTextOutput(shell::Run.LogFile, "bench.log");
 
     auto start = std::chrono::steady_clock::now();
     bytecode::BytecodeInit("BYTECODE");
@@ -155,6 +159,11 @@ int main() {
                                " passes )");
     double save = Milliseconds(saveStart);
     double total = Milliseconds(start);
+    if (withLog) {
+        shell::CloseTextOutput(shell::Run.LogFile);
+        std::printf("Log of %.1f MB written\n",
+                    static_cast<double>(std::filesystem::file_size(folder / "bench.log")) / 1e6);
+    }
 
     std::printf("Load %.1f ms, optimise %.1f ms (%d passes, %d instructions saved, %d left), save %.1f ms\n", load,
                 optimise, bytecode::Bytecode.loopCount, bytecode::Bytecode.savedCount, bytecode::Bytecode.codeCount,
