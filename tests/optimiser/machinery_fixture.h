@@ -39,6 +39,19 @@ inline void PutProgram(const std::vector<Row>& rows) {
     optimiser::Optimiser.windowEnd = 0;
 }
 
+// The same from texts as a bytecode file writes them: "LAB name", "NUM.I32 #5", "JPI".
+inline void PutProgramText(const std::vector<std::string>& texts) {
+    std::vector<Row> rows;
+    for (const std::string& text : texts) {
+        Row row;
+        size_t space = text.find(' ');
+        row.opcode = text.substr(0, space);
+        if (space != std::string::npos) bytecode::SplitOperand(text.substr(space + 1), row.prefix, row.operand);
+        rows.push_back(row);
+    }
+    PutProgram(rows);
+}
+
 // "opcode|prefix|operand".
 inline std::string SlotText(int32_t n) {
     const bytecode::Instruction& slot = bytecode::Slot(n);
