@@ -79,12 +79,7 @@ void FindDataStart() {
 }
 
 void CloseProgram() {
-    if (Bytecode.codeCount == 0 || Slot(Bytecode.codeCount).opcode != "END") {
-        AppendSlot();
-        Slot(Bytecode.codeCount).opcode = "END";
-        Slot(Bytecode.codeCount).prefix.clear();
-        Slot(Bytecode.codeCount).operand.clear();
-    }
+    if (Bytecode.codeCount == 0 || Slot(Bytecode.codeCount).opcode != "END") AppendInstruction("END", "");
     int32_t n = Bytecode.codeCount - 1;
     while (n >= 1) {
         const std::string& op = Slot(n).opcode;
