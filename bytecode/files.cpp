@@ -1,10 +1,234 @@
-// Placeholder until this piece is built.
+// Bytecode files: BytecodeLoad and BytecodeSave, and the reader and writer of the
+// ".$bi"/".$bo" text format, which fit each other exactly so that a saved file loads back
+// into the same slots.
+#include <algorithm>
+#include <unordered_map>
+
+#include "bytecode/internal.h"
 #include "bytecode/store.h"
+#include "shell/shell.h"
 
 namespace bytecode {
 
-void BytecodeLoad(const std::string&, const std::string&, const std::string&) {}
-void BytecodeSave(const std::string&, const std::string&, const std::string&, const std::string&) {}
-void AppendInstruction(const std::string&, const std::string&) {}
-void AppendData(const std::string&, const std::string&) {}
+namespace {
+
+const int HeaderWidth = 16;  // header values start in column 17
+const int LabelWidth = 8;    // label names start in column 9
+const int OpcodeWidth = 24;  // operands start in column 25
+
+// ---------------------------------------------------------------------------------
+// Loading.
+
+// A code line beyond the room the SIZED line gave: the file is enlarged into rather than
+// refused, so that no line is lost and nothing is written past the room.
+void AppendLoadedSlot() {
+    AppendSlot();
+    Slot(Bytecode.codeCount) = Instruction();
+}
+
+// SIZED: a fresh, empty room for the file's slots; whatever was loaded before is gone.
+// The room never exceeds the lines the file has left (a larger SIZED count would only
+// give empty slots, which enlarging provides as well), so a wild count cannot exhaust
+// memory.
+void StartSizedRoom(int32_t sized, size_t linesLeft) {
+    size_t room = sized < 0 ? 0 : std::min(static_cast<size_t>(sized), linesLeft);
+    Bytecode.slots.assign(room + 1, Instruction());
+    Bytecode.codeCount = 0;
+}
+
+// Errors that the writing tool counted count in this tool too. A negative count (only a
+// damaged file has one) is ignored: it would turn the error count into the fatal state.
+void AddWriterErrors(int32_t errors) {
+    if (errors <= 0) return;
+    int64_t total = static_cast<int64_t>(shell::Run.ErrorCount) + errors;
+    shell::Run.ErrorCount = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+// "In mode From Optimise only": imported routines and library opcodes become calls into
+// the library store. Built with the library store; until then nothing is changed.
+void ExamineForOptimise() {}
+
+// One code line: "00012   main" is a label; "00013           NUM.S32 #5" an instruction.
+void ReadCodeLine(const std::string& text, bool forOptimise) {
+    AppendLoadedSlot();
+    Instruction& slot = Slot(Bytecode.codeCount);
+    slot.line = shell::RoundedValue(text.substr(0, text.find(' ')));
+    // A line of 8 characters or fewer is a label without a name.
+    if (text.size() <= LabelWidth || text[LabelWidth] != ' ') {
+        slot.opcode = "LAB";
+        slot.operand = text.size() <= LabelWidth ? "" : text.substr(LabelWidth);
+        return;
+    }
+    std::string rest = shell::TrimLeft(text.substr(LabelWidth));
+    size_t space = rest.find(' ');
+    if (space == std::string::npos) {
+        slot.opcode = rest;
+    } else {
+        slot.opcode = rest.substr(0, space);
+        SplitOperand(shell::TrimLeft(rest.substr(space + 1)), slot.prefix, slot.operand);
+    }
+    if (forOptimise && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise();
+}
+
+void LoadBytecodeFile(const std::string& fileName, const std::string& extension, bool forOptimise) {
+    StartLoad();
+    const std::string file = RemoveExtension(fileName);
+    shell::LogMessage("   Loading bytecode from " + file + extension);
+    shell::TextInput input;
+    if (!shell::OpenTextInput(input, file + extension)) shell::InternalError("Cannot find '" + file + extension + "'");
+    std::string text;
+    while (shell::ReadTextLine(input, text)) {
+        text = shell::TrimRight(text);
+        if (text.empty() || text[0] == ';') continue;
+        const std::string head = text.substr(0, 5);
+        const std::string number = text.substr(5);
+        if (head == "FLAGS" || head == "STYLE" || head == "SAVED") continue;
+        if (head == "SIZED")
+            StartSizedRoom(shell::RoundedValue(number), input.lines.size() - input.next);
+        else if (head == "LOOPS")
+            Bytecode.loopCount = shell::RoundedValue(number);
+        else if (head == "ERROR")
+            AddWriterErrors(shell::RoundedValue(number));
+        else
+            ReadCodeLine(text, forOptimise);
+    }
+    shell::CloseTextInput(input);
+}
+
+// ---------------------------------------------------------------------------------
+// Saving.
+
+// Positions of the labels, the last definition of a name winning as with FindLabel.
+std::unordered_map<std::string, int32_t> LabelPositions() {
+    std::unordered_map<std::string, int32_t> positions;
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n)
+        if (Slot(n).opcode == "LAB") positions[Slot(n).operand] = n;
+    return positions;
+}
+
+// Under /NORAM a reference to a label before the data area (code, string literals) lies
+// in the read-only area; a name that no label defines counts as such too.
+bool RefersToReadOnly(const Instruction& slot, const std::unordered_map<std::string, int32_t>& labels) {
+    if (slot.prefix != "#MEM+") return false;
+    auto found = labels.find(slot.operand);
+    int32_t position = found == labels.end() ? 0 : found->second;
+    return position < Bytecode.dataStart;
+}
+
+void WriteBytecodeLines(shell::TextOutput& output) {
+    const bool noRam = shell::OptionPresent("/NORAM");
+    std::unordered_map<std::string, int32_t> labels;
+    if (noRam) labels = LabelPositions();
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
+        const Instruction& slot = Slot(n);
+        if (slot.opcode.empty() || shell::StartsWith(slot.opcode, "---")) continue;
+        if (slot.opcode == "LAB") {
+            shell::WriteTextLine(output, shell::PadColumn(LineNumber(slot.line), LabelWidth) + slot.operand);
+        } else if (slot.opcode == "SKIP") {
+            shell::WriteTextLine(output, AtColumns17And25(slot.line, "SKIP", slot.operand));
+        } else {
+            if (noRam && RefersToReadOnly(slot, labels)) shell::WriteTextLine(output, AtColumn17(slot.line, "ROM"));
+            shell::WriteTextLine(output, AtColumns17And25(slot.line, slot.opcode, slot.prefix + slot.operand));
+        }
+    }
+}
+
+// The output forms of BytecodeSave. Columns: mode, STYLE value, log text.
+struct SaveForm {
+    const char* mode;
+    const char* style;
+    const char* logText;
+};
+const SaveForm SaveForms[] = {
+    {"For Optimise", "BYTECODE", "   Saving bytecode as "},
+    {"For Compile", "BYTECODE", "   Saving bytecode as "},
+    {"From Compile", "BYTECODE", "   Saving bytecode as "},
+};
+
+const SaveForm* FindSaveForm(const std::string& mode) {
+    for (const SaveForm& form : SaveForms)
+        if (mode == form.mode) return &form;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Shared pieces.
+
+std::string RemoveExtension(const std::string& file) {
+    size_t nameStart = file.find_last_of("\\/:");
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) return file;
+    return file.substr(0, dot);
+}
+
+void StartLoad() {
+    Bytecode.labelPrefix = Bytecode.loadCount == 0 ? "@" : "@" + shell::NumberText(Bytecode.loadCount) + "_";
+    Bytecode.loadCount += 1;
+    Bytecode.literalMode = false;
+}
+
+std::string LineNumber(int32_t line) { return shell::ZeroPad(line, 5); }
+
+std::string AtColumn17(int32_t line, const std::string& text) {
+    return shell::PadColumn(LineNumber(line), HeaderWidth) + text;
+}
+
+std::string AtColumns17And25(int32_t line, const std::string& first, const std::string& second) {
+    return shell::PadColumn(AtColumn17(line, first), OpcodeWidth) + second;
+}
+
+void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const std::string& style,
+                     const std::string& logLine) {
+    shell::WriteTextLine(output, "");
+    if (!title.empty()) {
+        shell::WriteTextLine(output, "; " + title);
+        shell::WriteTextLine(output, "");
+    }
+    if (!shell::Run.OptionsText.empty())
+        shell::WriteTextLine(output, shell::PadColumn("FLAGS", HeaderWidth) + shell::Run.OptionsText);
+    shell::LogMessage(logLine);
+    shell::WriteTextLine(output, shell::PadColumn("STYLE", HeaderWidth) + style);
+    shell::WriteTextLine(output, shell::PadColumn("SIZED", HeaderWidth) + shell::NumberText(Bytecode.codeCount));
+    if (Bytecode.savedCount != 0)
+        shell::WriteTextLine(output, shell::PadColumn("SAVED", HeaderWidth) + shell::NumberText(Bytecode.savedCount));
+    if (Bytecode.loopCount != 0)
+        shell::WriteTextLine(output, shell::PadColumn("LOOPS", HeaderWidth) + shell::NumberText(Bytecode.loopCount));
+    shell::WriteTextLine(output, shell::PadColumn("ERROR", HeaderWidth) + shell::NumberText(shell::Run.ErrorCount));
+    shell::WriteTextLine(output, "");
+}
+
+// ---------------------------------------------------------------------------------
+// The front door.
+
+void BytecodeLoad(const std::string& file, const std::string& extension, const std::string& mode) {
+    if (mode == "From Compile")
+        LoadBytecodeFile(file, extension, false);
+    else if (mode == "From Optimise")
+        LoadBytecodeFile(file, extension, true);
+    else if (mode == "From Lcc")
+        LoadLccFile(file, extension);
+    else
+        shell::FatalError("Unknown BytecodeLoad() mode '" + mode + "'");
+}
+
+void BytecodeSave(const std::string& fileName, const std::string& extension, const std::string& mode,
+                  const std::string& title) {
+    const SaveForm* form = FindSaveForm(mode);
+    if (!form) shell::FatalError("Unknown BytecodeSave() mode '" + mode + "'");
+    const std::string file = RemoveExtension(fileName) + extension;
+    shell::TextOutput output;
+    // A file that cannot be written must not pass for a saved one.
+    if (!shell::CreateTextOutput(output, file)) {
+        shell::ReportError("Cannot create '" + file + "'");
+        return;
+    }
+    WriteSaveHeader(output, title, form->style, form->logText + file);
+    WriteBytecodeLines(output);
+    shell::WriteTextLine(output, "");
+    shell::CloseTextOutput(output);
+}
+
 }  // namespace bytecode

@@ -1,6 +1,8 @@
 // The bytecode store: slots, capacity, data records and the label and data-area lookups.
 #include "bytecode/store.h"
 
+#include <algorithm>
+
 #include "shell/shell.h"
 
 namespace bytecode {
@@ -10,6 +12,17 @@ Store Bytecode;
 namespace {
 const int32_t InitialRoom = 1000;
 const int32_t GrowthMargin = 499;
+
+// Room for `count` entries (entry 0 unused) once the count exceeds the room: the count +
+// 499, contents kept. The capacity behind it grows at least twofold, so that appending
+// 100,000 slots one by one stays linear.
+template <typename Entry>
+void EnsureRoom(std::vector<Entry>& entries, int32_t count) {
+    if (count < static_cast<int32_t>(entries.size())) return;
+    size_t wanted = static_cast<size_t>(count) + GrowthMargin + 1;
+    if (wanted > entries.capacity()) entries.reserve(std::max(wanted, entries.capacity() * 2));
+    entries.resize(wanted);
+}
 }  // namespace
 
 void BytecodeInit(const std::string& style) {
@@ -28,14 +41,12 @@ void BytecodeInit(const std::string& style) {
 
 void AppendSlot() {
     Bytecode.codeCount += 1;
-    if (Bytecode.codeCount >= static_cast<int32_t>(Bytecode.slots.size()))
-        Bytecode.slots.resize(static_cast<size_t>(Bytecode.codeCount) + GrowthMargin + 1);
+    EnsureRoom(Bytecode.slots, Bytecode.codeCount);
 }
 
 void AppendDataSlot() {
     Bytecode.dataCount += 1;
-    if (Bytecode.dataCount >= static_cast<int32_t>(Bytecode.data.size()))
-        Bytecode.data.resize(static_cast<size_t>(Bytecode.dataCount) + GrowthMargin + 1);
+    EnsureRoom(Bytecode.data, Bytecode.dataCount);
 }
 
 int32_t FindLabel(const std::string& name) {

@@ -30,8 +30,10 @@ int main() {
     std::string file = FirstInputFile();
     while (!file.empty() && Run.ErrorCount == 0) {
         if (Run.Wild && !OptionPresent("/SHELL")) PrintLine("Optimising '" + file + ProgressClosing(file));
+        // Each file starts from the options of the command line.
+        std::string options = Run.OptionsText;
         optimiser::OptimiseFile(file);
-        if (Run.ErrorCount != 0) break;
+        Run.OptionsText = options;
         file = NextInputFile();
     }
     Finish("");

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace optimiser {
@@ -23,8 +25,21 @@ struct OptimiserState {
     // slot's fields as they were before the change being traced.
     std::vector<char> touched;
     std::vector<std::string> oldOpcode, oldPrefix, oldOperand;
+    // The slots whose touched flag is set, so that clearing the marks costs what was
+    // marked rather than a walk over the whole program.
+    std::vector<int32_t> touchedSlots;
+
+    // Lookups by name over slots 1..indexedCount, kept in step by every edit the
+    // machinery makes: label slots (opcode beginning "LAB") by their operand, and live
+    // slots (opcode not "---") whose prefix begins "#MEM+" by their operand.
+    std::unordered_map<std::string, std::set<int32_t>> labelSlots;
+    std::unordered_map<std::string, std::set<int32_t>> referenceSlots;
+    int32_t indexedCount = 0;
 };
 extern OptimiserState Optimiser;
+
+// The most passes one file is given; a program still changing then is saved as it stands.
+constexpr int32_t PassLimit = 1000;
 
 // Empties the capture registers (done once, before the first input file).
 void CreateCaptureRegisters();

@@ -1,9 +1,152 @@
-// Placeholder until this piece is built.
+// Variable placement and inserted assembly, both run once per file at the start of the
+// first pass. Global variables are regrouped at the end of the program (the top of
+// memory) by size, largest first, so that each group stays aligned to its size; a call of
+// an assembly routine on a constant string becomes the bytecode instruction the string
+// spells, which is how a C program writes an instruction of its own.
+#include <string>
+
+#include "bytecode/store.h"
+#include "optimiser/machinery.h"
 #include "optimiser/optimisations.h"
+#include "optimiser/optimiser.h"
+#include "shell/shell.h"
 
 namespace optimiser {
 
-void MoveVariablesToTop(int32_t) {}
-void MoveVariableToTop(int32_t) {}
-void InsertAsmCode() {}
+namespace {
+
+bool IsInProgram(int32_t n) { return n >= 1 && n <= bytecode::Bytecode.codeCount; }
+
+// Size class of a data unit's name: 1 for BYTE and CHAR, 2 for WORD, 4 for LONG and REAL,
+// 0 for anything else.
+int32_t SizeClassOfUnit(const std::string& unit) {
+    // columns: unit name, size class
+    static const struct {
+        const char* unit;
+        int32_t sizeClass;
+    } Units[] = {{"BYTE", 1}, {"CHAR", 1}, {"WORD", 2}, {"LONG", 4}, {"REAL", 4}};
+    for (const auto& row : Units)
+        if (unit == row.unit) return row.sizeClass;
+    return 0;
+}
+
+// Size class of the variable whose first data item is slot b: from the item's opcode, or
+// for SKIP from the unit name that begins its operand ("LONG[5]" is of class 4).
+int32_t SizeClassOfVariable(int32_t b) {
+    const bytecode::Instruction& item = bytecode::Slot(b);
+    if (item.opcode == "SKIP") return SizeClassOfUnit(item.operand.substr(0, 4));
+    return SizeClassOfUnit(item.opcode);
+}
+
+// Appends a fresh END slot, closing the program again after slots were moved behind it.
+void AppendEnd() {
+    AppendOptimiserSlot();
+    int32_t last = bytecode::Bytecode.codeCount;
+    SetSlotFields(last, "END", "", "");
+    bytecode::Instruction& end = bytecode::Slot(last);
+    end.line = 0;
+    end.address = 0;
+    end.size = 0;
+    end.value = 0;
+}
+
+// The text of a string literal whose first CHAR item is slot first: quoted characters
+// give themselves, other items their decimal code as written; the item "0" ends the
+// string, and so does the first slot that is no CHAR item. Each item is marked so the
+// trace box can show the string.
+std::string CollectString(int32_t first) {
+    std::string text;
+    for (int32_t n = first; IsInProgram(n) && bytecode::Slot(n).opcode == "CHAR"; ++n) {
+        MarkInstruction(n);
+        const std::string& operand = bytecode::Slot(n).operand;
+        if (operand == "0") break;
+        if (shell::StartsWith(operand, "'"))
+            text += operand.substr(1, 1);
+        else
+            text += operand;
+    }
+    return text;
+}
+
+// The fields of an instruction written as text: the opcode up to the first space, then
+// the operand, split into prefix and operand as a bytecode file's reader splits it.
+struct InstructionFields {
+    std::string opcode, prefix, operand;
+};
+
+InstructionFields SplitInstructionText(const std::string& text) {
+    InstructionFields fields;
+    size_t space = text.find(' ');
+    if (space == std::string::npos) {
+        fields.opcode = text;
+        return fields;
+    }
+    fields.opcode = text.substr(0, space);
+    bytecode::SplitOperand(shell::TrimLeft(text.substr(space + 1)), fields.prefix, fields.operand);
+    return fields;
+}
+
+// At slot i: the address of a string literal passed as the only argument of a call,
+// without result, of a routine whose name begins with "asm". The string's label goes into
+// capture register 1.
+bool MatchAsmCall(int32_t i) {
+    BeginPattern(4);
+    if (!MatchInstruction(i, "NUM", "#MEM+", "1=*")) return false;
+    if (!MatchInstruction(i + 1, "ARG.P32", "", "")) return false;
+    if (!MatchInstruction(i + 2, "NUM.P32", "#MEM+", "asm")) return false;
+    return MatchInstruction(i + 3, "JSI", "", "");
+}
+
+// Replaces the asm call at slot i by the instruction its string spells, when the argument
+// is a string literal. The string itself stays until nothing refers to it.
+void InsertAsmCall(int32_t i) {
+    if (!MatchAsmCall(i)) return;
+    int32_t j = LabelPosition(Optimiser.captures[1]);
+    if (j == 0) return;
+    if (!IsInProgram(j + 1) || bytecode::Slot(j + 1).opcode != "CHAR") return;
+    InstructionFields fields = SplitInstructionText(CollectString(j + 1));
+    RewriteInstruction(i, fields.opcode, fields.prefix, fields.operand, "Inserted Asm Code");
+    DeleteInstruction(i + 1, "");
+    DeleteInstruction(i + 2, "");
+    DeleteInstruction(i + 3, "");
+}
+
+}  // namespace
+
+// Moves every global variable of the size class to the end of the program. The walk runs
+// from the end towards the start and appends each variable after those moved before it,
+// so the variables of one class end up in reverse order. Data under local labels (string
+// literals) stays in place.
+void MoveVariablesToTop(int32_t sizeClass) {
+    for (int32_t b = bytecode::Bytecode.codeCount; b >= 2; --b) {
+        BeginPattern(2);
+        if (!MatchInstruction(b - 1, "LAB", "", "1=*")) continue;
+        if (shell::StartsWith(Optimiser.captures[1], "@")) continue;
+        if (SizeClassOfVariable(b) == sizeClass) MoveVariableToTop(b);
+    }
+}
+
+// Moves the variable whose first data item is slot b (its label is slot b-1) behind the
+// program: the label takes the place of the closing END, the items are appended after it,
+// and a fresh END closes the program again. A program that does not end in END is closed
+// first, so that no item is overwritten.
+void MoveVariableToTop(int32_t b) {
+    if (bytecode::Bytecode.codeCount < 1 || bytecode::Slot(bytecode::Bytecode.codeCount).opcode != "END")
+        AppendEnd();
+    MoveInstruction(bytecode::Bytecode.codeCount, b - 1, "Moved variable to top of memory");
+    for (int32_t n = b; IsInProgram(n) && bytecode::IsDataItem(bytecode::Slot(n).opcode); ++n) {
+        AppendOptimiserSlot();
+        MoveInstruction(bytecode::Bytecode.codeCount, n, "");
+    }
+    AppendEnd();
+}
+
+// Replaces every call of an assembly routine on a constant string by the instruction that
+// the string spells.
+void InsertAsmCode() {
+    const int32_t last = bytecode::Bytecode.codeCount;
+    for (int32_t i = 1; i <= last; ++i)
+        if (shell::StartsWith(bytecode::Slot(i).opcode, "NUM")) InsertAsmCall(i);
+}
+
 }  // namespace optimiser

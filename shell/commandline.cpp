@@ -1,10 +1,173 @@
-// Placeholder until this piece is built.
+// Command-line processing: where the command line comes from (typed, a command file, or
+// the one remembered from the last run), how it splits into file names and options, and
+// the checks that end the run before any input file is processed.
+#include "shell/platform/platform.h"
 #include "shell/shell.h"
 
 namespace shell {
 
-void ProcessCommandLine(const std::string& defaultExtensions) { Run.ErrorCount = -1; Run.DefaultExtensions = defaultExtensions; }
-void ReadCommandLine(const std::string&, bool) {}
-void SplitCommandLine(const std::string&) {}
-void DeleteFileOrFail(const std::string&) {}
+namespace {
+
+std::string RememberedCommandLineFile() { return ProgramDirectory() + ProgramName() + ".Ini"; }
+
+std::string IdeResultFile() { return ProgramDirectory() + ProgramName() + ".Lcc" + ".Ide"; }
+
+std::string LogFileName() { return ProgramName() + Run.LogExtension + ".Log"; }
+
+// One token off the front of a command-line text: a quoted name, or the text up to the
+// next option's "/" or the next space, whichever the table of cases gives.
+size_t TokenLength(const std::string& text) {
+    if (text[0] == '"') {
+        size_t close = text.find('"', 1);
+        return close == std::string::npos ? text.size() : close + 1;
+    }
+    size_t space = text.find(' ', 1);
+    size_t slash = text.find('/', 1);
+    if (slash != std::string::npos && (space == std::string::npos || slash < space)) return slash;
+    if (space != std::string::npos && slash != std::string::npos) return space;
+    return text.size();  // no "/" after the first character: the whole rest, spaces included
+}
+
+// Expands "@name" (or "@" alone) from the command file; the options typed on the real
+// command line follow those of the file.
+void ExpandCommandFile() {
+    std::string name = TrimLeft(Run.FileListText.substr(1));
+    // "@" alone reads ProgramName + ".Cmd" (on hosts without ".Exe" the program file
+    // itself may carry the bare name, and must not be read as a command file).
+    if (name.empty()) {
+        name = ProgramName() + ".Cmd";
+        if (!platform::FileExists(name)) FatalError("Cannot find '" + name + "'");
+    } else if (!platform::FileExists(name)) {
+        if (!platform::FileExists(name + ".Cmd")) FatalError("Cannot find '" + name + ".Cmd'");
+        name += ".Cmd";
+    }
+    TextInput input;
+    OpenTextInput(input, name);
+    std::string text, line;
+    while (ReadTextLine(input, line)) text += " " + line;
+    CloseTextInput(input);
+    SplitCommandLine(text + Run.OptionsText);
+}
+
+// Without file names, the last run's command line is repeated with the new options after
+// its own.
+bool RepeatRememberedCommandLine() {
+    std::string file = RememberedCommandLineFile();
+    if (!platform::FileExists(file)) return false;
+    TextInput input;
+    std::string line;
+    OpenTextInput(input, file);
+    ReadTextLine(input, line);
+    CloseTextInput(input);
+    SplitCommandLine(line + Run.OptionsText);
+    return true;
+}
+
+// Lines 2 to 4 are for the reader's benefit only. A program installed where it cannot
+// write simply does not remember.
+void RememberCommandLine() {
+    TextOutput output;
+    if (!CreateTextOutput(output, RememberedCommandLineFile())) return;
+    WriteTextLine(output, Run.FileListText + (Run.OptionsText.empty() ? "" : " " + Run.OptionsText));
+    WriteTextLine(output, TimeStamp());
+    WriteTextLine(output, Identity.productName);
+    WriteTextLine(output, Identity.versionText);
+    CloseTextOutput(output);
+}
+
+// An IDE must never read a stale result: the result file goes before anything of this
+// run can fail, and is written again only by a run that reaches its summary.
+void RemoveStaleIdeResult() {
+    if (OptionPresent("/IDE")) DeleteFileOrFail(IdeResultFile());
+}
+
+// Every input file is checked before the first is processed.
+void CheckInputFiles() {
+    for (std::string file = FirstInputFile(); !file.empty(); file = NextInputFile()) {
+        if (!platform::FileExists(file)) FatalError("Cannot find '" + file + "'");
+        // Kernel templates lie beside the input files and must never be taken for one.
+        if (UpperCase(file.substr(0, 6)) == "KERNEL") FatalError("Cannot use '" + file + "'");
+    }
+}
+
+void OpenOrRemoveLog() {
+    std::string name = LogFileName();
+    if (!OptionPresent("/LOG")) {
+        if (platform::FileExists(name)) platform::DeleteFile(name);  // a failure is of no concern
+        return;
+    }
+    if (OptionPresent("/LOG:APPEND") && platform::FileExists(name))
+        AppendTextOutput(Run.LogFile, name);
+    else
+        CreateTextOutput(Run.LogFile, name);
+    WriteTextLine(Run.LogFile, "");
+}
+
+void ShowHelpAndFinish(void (*screen)()) {
+    if (screen) screen();
+    Finish("");
+}
+
+}  // namespace
+
+void SplitCommandLine(const std::string& text) {
+    Run.FileListText.clear();
+    Run.OptionsText.clear();
+    std::string rest = Trim(text);
+    while (!rest.empty()) {
+        size_t length = TokenLength(rest);
+        std::string token = rest.substr(0, length);
+        rest = TrimLeft(rest.substr(length));
+        if (token[0] == '/') {
+            Run.OptionsText += token;
+        } else {
+            if (!Run.FileListText.empty()) Run.FileListText += " ";
+            Run.FileListText += token;
+        }
+    }
+}
+
+void ReadCommandLine(const std::string& defaultExtensions, bool remember) {
+    Run.DefaultExtensions = defaultExtensions;
+    SplitCommandLine(platform::CommandLineText());
+    RemoveStaleIdeResult();
+    bool repeated = false;
+    if (StartsWith(Run.FileListText, "@")) ExpandCommandFile();
+    if (Run.FileListText.empty()) repeated = RepeatRememberedCommandLine();
+    if (!repeated && !Run.FileListText.empty() && remember && !OptionPresent("/SHELL") && !OptionPresent("/?") &&
+        !OptionPresent("/ADVANCED"))
+        RememberCommandLine();
+    Run.Wild = Run.FileListText.find_first_of("*?") != std::string::npos;
+}
+
+void DeleteFileOrFail(const std::string& name) {
+    if (!platform::FileExists(name)) return;
+    platform::DeleteFile(name);
+    if (platform::FileExists(name)) FatalError("Failed to delete '" + name + "'");
+}
+
+void ProcessCommandLine(const std::string& defaultExtensions) {
+    Run.ErrorCount = -1;
+    ReadCommandLine(defaultExtensions, true);
+    // The release step of the maker's build directory is not part of this build.
+    RemoveStaleIdeResult();  // "/IDE" may have come from a command file or the remembered line
+    ParseBuildOptions();
+    if (OptionPresent("/IDE"))
+        Run.LogExtension = ".Lcc";
+    else
+        Run.LogExtension = DevelopmentMode() ? "" : ".Lcc";
+    if (!OptionPresent("/SHELL")) PrintLine("");
+    if (OptionPresent("/?")) ShowHelpAndFinish(Identity.showUsage);
+    if (OptionPresent("/ADVANCED")) ShowHelpAndFinish(Identity.showAdvancedHelp);
+    if (Run.FileListText.empty())
+        FatalError("No filename specified - Use '" + UpperCase(ProgramName()) + " /?' for help");
+    CheckInputFiles();
+    OpenOrRemoveLog();
+    if (Run.Verbose) {
+        LogMessage("");
+        LogMessage(BannerLine());
+        LogMessage("");
+    }
+}
+
 }  // namespace shell

@@ -1,0 +1,38 @@
+// Pieces that the bytecode subsystem's own sources share: the common start of every load,
+// file-name handling, the lcc conversion and the alternative output forms. Not a front
+// door: other subsystems include store.h, instructions.h, library.h and opcodes.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace bytecode {
+
+// The file name without its last extension (the part from the last "." of the name
+// itself, when it has one): "sub\prog.$bi" gives "sub\prog", "sub.x\prog" stays.
+std::string RemoveExtension(const std::string& file);
+
+// What every load does first: labelPrefix from loadCount ("@", "@1_", "@2_" ...), then
+// one more load counted; literalMode cleared.
+void StartLoad();
+
+// The conversion of lcc's stack code ("From Lcc").
+void LoadLccFile(const std::string& file, const std::string& extension);
+
+// The header of every saved form: empty line, title comment, FLAGS, STYLE, SIZED, SAVED,
+// LOOPS, ERROR and an empty line. Logs logLine after the FLAGS line.
+void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const std::string& style,
+                     const std::string& logLine);
+
+// The code lines of the threaded, LMM and PASM forms.
+void WriteThreadedCode(shell::TextOutput& output);
+void WritePasmCode(shell::TextOutput& output);
+
+// The column rule of saved files: "00042" followed by text at column 17.
+std::string LineNumber(int32_t line);
+std::string AtColumn17(int32_t line, const std::string& text);
+std::string AtColumns17And25(int32_t line, const std::string& first, const std::string& second);
+
+}  // namespace bytecode

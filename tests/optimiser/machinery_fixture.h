@@ -1,0 +1,81 @@
+// Helpers for the machinery and pass-loop tests: put a program into the store slot by
+// slot, read it back as text, and open the log in a scratch folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bytecode/store.h"
+#include "optimiser/machinery.h"
+#include "optimiser/optimiser.h"
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+
+namespace machinery_testing {
+
+struct Row {
+    std::string opcode, prefix, operand;
+};
+
+// Empties the store and the optimiser's per-file state and appends the rows as slots
+// 1, 2 ... with the line numbers 11, 12 ...
+inline void PutProgram(const std::vector<Row>& rows) {
+    bytecode::BytecodeInit("BYTECODE");
+    bytecode::Bytecode.loopCount = 0;
+    for (size_t n = 0; n < rows.size(); ++n) {
+        bytecode::AppendSlot();
+        bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+        slot.line = static_cast<int32_t>(11 + n);
+        slot.opcode = rows[n].opcode;
+        slot.prefix = rows[n].prefix;
+        slot.operand = rows[n].operand;
+    }
+    optimiser::IndexProgram();
+    optimiser::ClearTraceMarks();
+    optimiser::Optimiser.passChanged = false;
+    optimiser::Optimiser.deletionsPending = false;
+    optimiser::Optimiser.tracePending = false;
+    optimiser::Optimiser.windowStart = 0;
+    optimiser::Optimiser.windowEnd = 0;
+}
+
+// The same from texts as a bytecode file writes them: "LAB name", "NUM.I32 #5", "JPI".
+inline void PutProgramText(const std::vector<std::string>& texts) {
+    std::vector<Row> rows;
+    for (const std::string& text : texts) {
+        Row row;
+        size_t space = text.find(' ');
+        row.opcode = text.substr(0, space);
+        if (space != std::string::npos) bytecode::SplitOperand(text.substr(space + 1), row.prefix, row.operand);
+        rows.push_back(row);
+    }
+    PutProgram(rows);
+}
+
+// "opcode|prefix|operand".
+inline std::string SlotText(int32_t n) {
+    const bytecode::Instruction& slot = bytecode::Slot(n);
+    return slot.opcode + "|" + slot.prefix + "|" + slot.operand;
+}
+
+// Slots 1..codeCount as SlotText, one per entry.
+inline std::vector<std::string> ProgramText() {
+    std::vector<std::string> text;
+    for (int32_t n = 1; n <= bytecode::Bytecode.codeCount; ++n) text.push_back(SlotText(n));
+    return text;
+}
+
+// A fake shell and a scratch folder in which the log can be opened as "opt.log" (after
+// the program is put in, so that the store's own log line stays out of it).
+struct LogHarness {
+    testing_support::FakeShell fake;
+    testing_support::ScratchFolder folder;
+    void OpenLog() { shell::CreateTextOutput(shell::Run.LogFile, "opt.log"); }
+    // Closes the log and returns its bytes.
+    std::string LogText() {
+        shell::CloseTextOutput(shell::Run.LogFile);
+        return folder.Read("opt.log");
+    }
+};
+
+}  // namespace machinery_testing

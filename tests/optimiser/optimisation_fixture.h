@@ -1,0 +1,179 @@
+// Helpers for the tests of the peephole optimisations: a program written as one text per
+// slot is loaded into the store, optimisations run at chosen slots or over a whole walk
+// (as a pass selects them by opcode), and the program is read back as texts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bytecode/store.h"
+#include "optimiser/machinery.h"
+#include "optimiser/optimisations.h"
+#include "optimiser/optimiser.h"
+#include "shell/shell.h"
+
+namespace optimisation_fixture {
+
+using Program = std::vector<std::string>;
+
+// Loads the program, one slot per text: "LAB name", "NUM.I32 #5", "JPI", "CHAR ' '",
+// "---". Slot n gets line n. The counts and the trace state start empty.
+inline void LoadProgram(const Program& program) {
+    bytecode::BytecodeInit("BYTECODE");
+    for (const std::string& text : program) {
+        bytecode::AppendSlot();
+        bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+        slot = bytecode::Instruction();
+        slot.line = bytecode::Bytecode.codeCount;
+        size_t space = text.find(' ');
+        slot.opcode = text.substr(0, space);
+        if (space != std::string::npos) bytecode::SplitOperand(text.substr(space + 1), slot.prefix, slot.operand);
+    }
+    bytecode::Bytecode.savedCount = 0;
+    optimiser::OptimiserState& state = optimiser::Optimiser;
+    state.passChanged = false;
+    state.deletionsPending = false;
+    state.tracePending = false;
+    state.windowStart = 0;
+    state.windowEnd = 0;
+    optimiser::IndexProgram();
+    optimiser::ClearTraceMarks();
+}
+
+// Slot n as a text in the form LoadProgram reads.
+inline std::string SlotText(int32_t n) {
+    const bytecode::Instruction& slot = bytecode::Slot(n);
+    std::string operand = slot.prefix + slot.operand;
+    return operand.empty() ? slot.opcode : slot.opcode + " " + operand;
+}
+
+// The program in the store, slots 1 to codeCount.
+inline Program ProgramText() {
+    Program program;
+    for (int32_t n = 1; n <= bytecode::Bytecode.codeCount; ++n) program.push_back(SlotText(n));
+    return program;
+}
+
+// The optimisations a pass runs at slot i, chosen by the first three characters of its
+// opcode, in the pass's order; then the slot's trace is flushed.
+inline void RunSlotTurn(int32_t i, bool firstPass) {
+    using namespace optimiser;
+    std::string mnemonic = bytecode::Slot(i).opcode.substr(0, 3);
+    if (mnemonic == "ABS") {
+        RemoveConsecutiveAbs(i);
+    } else if (mnemonic == "ARG") {
+        RemoveDuplicateArgMarkers(i);
+    } else if (mnemonic == "BYT" || mnemonic == "WOR" || mnemonic == "LON" || mnemonic == "CHA" ||
+               mnemonic == "REA" || mnemonic == "SKI") {
+        RemoveDeadCodeAfterVariable(i);
+    } else if (mnemonic == "DIV") {
+        ReplaceDivWithSignedShiftRight(i);
+    } else if (mnemonic == "ENT") {
+        ReduceEnterFollowedByExit(i);
+    } else if (mnemonic == "EXT") {
+        RemoveDeadCodeAfterExit(i);
+    } else if (mnemonic == "JEQ" || mnemonic == "JNE") {
+        CreateBooleanConditional(i);
+    } else if (mnemonic == "JPI") {
+        RemoveJumpToNext(i);
+        UpdateJumpToJump(i);
+        UpdateJumpToExit(i);
+        UpdateJumpToReturn(i);
+        RemoveDeadCodeAfterJump(i);
+    } else if (mnemonic == "JPT") {
+        OptimiseJumpTrue(i);
+    } else if (mnemonic == "JPF") {
+        OptimiseJumpFalse(i);
+    } else if (mnemonic == "JSI") {
+        RemoveCallViaVector(i);
+    } else if (mnemonic == "LAB") {
+        RemoveUnusedLabels(i);
+        RemoveConsecutiveLabels(i);
+    } else if (mnemonic == "LIB") {
+        RemoveDeadCodeAfterLib(i);
+        if (firstPass) RemoveLinkedLibs(i);
+    } else if (mnemonic == "NOT") {
+        RemoveConsecutiveNot(i);
+        FixInvertedConditionals(i);
+    } else if (mnemonic == "RET") {
+        RemoveDeadCodeAfterReturn(i);
+    }
+    FlushTrace();
+}
+
+// One walk over the program as a pass makes it (without the first pass's placement).
+inline void RunWalk(bool firstPass = false) {
+    int32_t last = bytecode::Bytecode.codeCount;
+    for (int32_t i = 1; i <= last; ++i) RunSlotTurn(i, firstPass);
+}
+
+// A step of a test case: what is done to the loaded program.
+using Step = std::function<void()>;
+
+// Runs one optimisation at slot i, then flushes the trace.
+inline Step At(void (*optimisation)(int32_t), int32_t i) {
+    return [optimisation, i] {
+        optimisation(i);
+        optimiser::FlushTrace();
+    };
+}
+
+// Runs a pass's optimisations at slot i.
+inline Step Turn(int32_t i) {
+    return [i] { RunSlotTurn(i, false); };
+}
+
+inline Step Walk(bool firstPass = false) {
+    return [firstPass] { RunWalk(firstPass); };
+}
+
+// A row of a table of cases: the program before, what is done, the program after, and
+// how far the count of deleted instructions rose.
+struct Case {
+    std::string name;
+    Program before;
+    Step step;
+    Program after;
+    int32_t saved = 0;
+};
+
+// Loads each case's program, runs its step, and compares the program and the count.
+inline void CheckCases(const std::vector<Case>& cases) {
+    for (const Case& row : cases) {
+        LoadProgram(row.before);
+        row.step();
+        EXPECT_EQ(ProgramText(), row.after) << row.name;
+        EXPECT_EQ(bytecode::Bytecode.savedCount, row.saved) << row.name;
+    }
+}
+
+// A line of a trace box, for a slot with the given line number, fields before and after.
+inline std::string BoxLine(int32_t line, const std::string& oldOpcode, const std::string& oldPrefix,
+                           const std::string& oldOperand, const std::string& opcode,
+                           const std::string& prefix, const std::string& operand) {
+    using shell::PadColumn;
+    std::string number = "0000" + shell::NumberText(line);
+    std::string text = "| " + number.substr(number.size() - 5);
+    text = oldOpcode == "LAB" ? PadColumn(text, 16) : PadColumn(PadColumn(text, 24) + oldOpcode, 32) + oldPrefix;
+    text += oldOperand;
+    text = opcode == "LAB" ? PadColumn(text, 48) : PadColumn(PadColumn(text, 56) + opcode, 64) + prefix;
+    text += operand;
+    return PadColumn(text, 78) + "|";
+}
+
+inline std::string BoxTop() { return "." + std::string(77, '-') + "."; }
+inline std::string BoxSeparator() { return "|" + std::string(77, '-') + "|"; }
+inline std::string BoxBottom() { return "`" + std::string(77, '-') + "'"; }
+
+// Joins lines with CR LF after each, as the log holds them.
+inline std::string LogLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace optimisation_fixture
