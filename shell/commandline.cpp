@@ -81,9 +81,14 @@ void RemoveStaleIdeResult() {
     if (OptionPresent("/IDE")) DeleteFileOrFail(IdeResultFile());
 }
 
-// Every input file is checked before the first is processed.
+void NoFileNamed() { FatalError("No filename specified - Use '" + UpperCase(ProgramName()) + " /?' for help"); }
+
+// Every input file is checked before the first is processed. A list that names no file
+// after all (only empty quotes) is refused like an empty one, never reported as success.
 void CheckInputFiles() {
-    for (std::string file = FirstInputFile(); !file.empty(); file = NextInputFile()) {
+    std::string file = FirstInputFile();
+    if (file.empty()) NoFileNamed();
+    for (; !file.empty(); file = NextInputFile()) {
         if (!platform::FileExists(file)) FatalError("Cannot find '" + file + "'");
         // Kernel templates lie beside the input files and must never be taken for one.
         if (UpperCase(file.substr(0, 6)) == "KERNEL") FatalError("Cannot use '" + file + "'");
@@ -159,8 +164,7 @@ void ProcessCommandLine(const std::string& defaultExtensions) {
     if (!OptionPresent("/SHELL")) PrintLine("");
     if (OptionPresent("/?")) ShowHelpAndFinish(Identity.showUsage);
     if (OptionPresent("/ADVANCED")) ShowHelpAndFinish(Identity.showAdvancedHelp);
-    if (Run.FileListText.empty())
-        FatalError("No filename specified - Use '" + UpperCase(ProgramName()) + " /?' for help");
+    if (Run.FileListText.empty()) NoFileNamed();
     CheckInputFiles();
     OpenOrRemoveLog();
     if (Run.Verbose) {

@@ -1,9 +1,9 @@
 // The input-file walk and the path texts.
 //
-// The file list of the command line is a list of specifications (names with or without a
-// directory, drive, extension or wildcards). The walk turns it into existing files, one
-// at a time: default extensions are tried for names without one, wildcards are expanded,
-// and no file is handed out twice. The path operations split and clean Windows-style
+// The file list of the command line is a list of names, each with or without a directory,
+// drive, extension or wildcards. The walk turns it into existing files, one at a time:
+// default extensions are tried for names without one, wildcards are expanded, and no
+// file is handed out twice. The path operations split and clean Windows-style
 // names ("\" separators, a drive letter and ":", case-blind) without touching the disk.
 #include "shell/platform/platform.h"
 #include "shell/shell.h"
@@ -72,13 +72,12 @@ bool IsAbsolute(const std::string& directory) {
 }
 
 // ---------------------------------------------------------------------------------
-// Taking specifications off the remaining list.
+// Taking names off the remaining list.
 
 // One token of RemainingList: a double-quoted name (spaces allowed) or the text up to
 // the next space. "*:" stands for the program's own directory.
-std::string NextSpecification() {
+std::string TakeToken() {
     std::string& list = Run.RemainingList;
-    if (list.empty()) return "";
     std::string token;
     if (list[0] == '"') {
         size_t close = list.find('"', 1);
@@ -94,6 +93,14 @@ std::string NextSpecification() {
         token = list.substr(0, space);
         list = space == std::string::npos ? "" : TrimLeft(list.substr(space));
     }
+    return token;
+}
+
+std::string NextListedName() {
+    // An empty name ("") is passed over: only the end of the list ends the walk.
+    std::string token;
+    while (token.empty() && !Run.RemainingList.empty()) token = TakeToken();
+    if (token.empty()) return "";
     if (StartsWith(token, "*:")) token = ProgramDirectory() + token.substr(2);
     // A name without a drive takes the current directory's, which is always sound (also
     // on hosts whose root directory is a lone "\").
@@ -109,16 +116,16 @@ void PushCandidate(const std::string& name) {
     Run.RemainingList = token + " " + Run.RemainingList;
 }
 
-// The next specification, with the default extensions applied to a name given without
+// The next listed name, with the default extensions applied to a name given without
 // one (or with ".*"). Each candidate goes in front of the list, so they come out in the
 // reverse of the order in which they were found.
-std::string NextSpecificationWithDefaults() {
-    std::string specification = NextSpecification();
-    if (specification.empty()) return specification;
-    std::string extension = ExtensionOf(specification);
-    if (!extension.empty() && extension != ".*") return specification;
-    if (Run.DefaultExtensions.empty()) return specification;
-    std::string base = PathAndBase(specification);
+std::string NextNameWithDefaults() {
+    std::string listed = NextListedName();
+    if (listed.empty()) return listed;
+    std::string extension = ExtensionOf(listed);
+    if (!extension.empty() && extension != ".*") return listed;
+    if (Run.DefaultExtensions.empty()) return listed;
+    std::string base = PathAndBase(listed);
     bool found = false;
     std::string extensions = Run.DefaultExtensions;
     while (!extensions.empty()) {
@@ -135,8 +142,8 @@ std::string NextSpecificationWithDefaults() {
             found = true;
         }
     }
-    if (!found) FatalError("No default files matched '" + specification + "'");
-    return NextSpecification();
+    if (!found) FatalError("No default files matched '" + listed + "'");
+    return NextListedName();
 }
 
 // Continues the expansion of WildSpec after LastMatch. No directory search stays open
@@ -158,19 +165,19 @@ std::string NextMatch() {
         if (!match.empty()) return match;
     }
     Run.WildSpec.clear();
-    std::string specification = NextSpecificationWithDefaults();
-    if (specification.empty()) return "";
-    if (HasWildcard(specification)) {
-        Run.WildSpec = specification;
-        if (HasWildcard(DirectoryOf(specification)))
-            FatalError("Wild directories cannot be used '" + specification + "'");
-        std::vector<std::string> entries = platform::FindFiles(specification);
-        if (entries.empty()) FatalError("No such files as '" + specification + "'");
+    std::string listed = NextNameWithDefaults();
+    if (listed.empty()) return "";
+    if (HasWildcard(listed)) {
+        Run.WildSpec = listed;
+        if (HasWildcard(DirectoryOf(listed)))
+            FatalError("Wild directories cannot be used '" + listed + "'");
+        std::vector<std::string> entries = platform::FindFiles(listed);
+        if (entries.empty()) FatalError("No such files as '" + listed + "'");
         Run.LastMatch = entries.front();
-        return DirectoryOf(specification) + Run.LastMatch;
+        return DirectoryOf(listed) + Run.LastMatch;
     }
-    if (!platform::FileExists(specification)) FatalError("No such file as '" + specification + "'");
-    return DirectoryOf(specification) + SpelledAsFound(specification);
+    if (!platform::FileExists(listed)) FatalError("No such file as '" + listed + "'");
+    return DirectoryOf(listed) + SpelledAsFound(listed);
 }
 
 // The next match not handed out before. A name that still holds a wildcard (a file

@@ -81,6 +81,8 @@ TEST(ProcessCommandLine, NoFileNamed) {
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.console, "\r\nNo filename specified - Use 'COMPILE /?' for help\r\n");
     EXPECT_FALSE(folder.Exists("bin/Compile.Ini"));
+    // Empty quotes name no file: refused, not reported as a run without errors.
+    EXPECT_EQ(Process(folder, "\"\" /SPIN").console, "\r\nNo filename specified - Use 'COMPILE /?' for help\r\n");
     // Options alone, without a remembered command line, name no file either.
     EXPECT_EQ(Process(folder, "/SHELL").console, "\r\nNo filename specified - Use 'COMPILE /?' for help\r\n");
 }

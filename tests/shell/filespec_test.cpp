@@ -172,6 +172,8 @@ TEST(FileWalk, QuotedNamesAndProgramDirectory) {
     EXPECT_EQ(Walk("\"my demo.$gn\""), Files{"my demo.$gn"});
     EXPECT_EQ(Walk("\"  my demo.$gn  \" *:Lib.$gn"), (Files{"my demo.$gn", "bin\\Lib.$gn"}));
     EXPECT_EQ(Walk("\"my demo.$gn"), Files{"my demo.$gn"});
+    // Empty quotes name nothing and do not end the list.
+    EXPECT_EQ(Walk("\"\" \"  \" *:Lib.$gn \"\""), Files{"bin\\Lib.$gn"});
     // Candidates found through a default extension keep their spaces.
     shell::Run.LogExtension = ".Lcc";
     EXPECT_EQ(Walk("\"my demo\" *:Lib"), (Files{"my demo.Lcc.$gn", "my demo.$gn", "bin\\Lib.$gn"}));

@@ -52,9 +52,7 @@ FakeShell::~FakeShell() {
 }
 
 ScratchFolder::ScratchFolder() {
-    // The canonical form, so that the path equals what the host reports as the current
-    // directory even when the temporary folder is reached through a link.
-    path = fs::canonical(MakeFolder()).string();
+    path = MakeFolder();
     previous = fs::current_path().string();
     fs::current_path(path);
 }
@@ -73,12 +71,14 @@ std::string ScratchFolder::Read(const std::string& name) const { return ReadByte
 
 bool ScratchFolder::Exists(const std::string& name) const { return fs::exists(fs::path(path) / name); }
 
+// The canonical form, so that the path equals what the host reports as the current
+// directory even when the temporary folder is reached through a link.
 std::string MakeFolder() {
     std::string pattern = (fs::temp_directory_path() / "lcctest-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-    return buffer.data();
+    return fs::canonical(buffer.data()).string();
 }
 
 void RemoveFolder(const std::string& path) {
@@ -139,6 +139,19 @@ std::string Crlf(const std::string& text) {
         result += c;
     }
     return result;
+}
+
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
 }
 
 std::string WindowsPath(const std::string& hostPath) {

@@ -67,6 +67,19 @@ ProgramRun RunProgram(const std::string& executable, const std::vector<std::stri
 std::string MakeFolder();
 void RemoveFolder(const std::string& path);
 
+// A fresh folder for several runs of RunProgram, removed when the test ends.
+struct RunFolder {
+    std::string path = MakeFolder();
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder() { RemoveFolder(path); }
+};
+
+// The lines of a text, split at CR LF, LF or a lone CR; a last line without an end
+// counts, and a text ending in a line end has no empty line after it.
+std::vector<std::string> TextLines(const std::string& text);
+
 // Reads a file of the source tree's tests folder (TESTS_SOURCE_DIR) as bytes.
 std::string ReadTestFile(const std::string& relativePath);
 
