@@ -1,14 +1,290 @@
-// Placeholder until this piece is built.
+// The code and table inserts: the program image read from the CODE section, the library
+// tables, the Spin method stubs of the C functions, the opcode tables of the interpreter
+// and the table of global variable names. Each writes at the current place of the Spin
+// file; the assembly-like tables pass through the kernel assembly checker.
 #include "generator/generator.h"
 
 namespace generator {
 
-void InsertLccCode() {}
-void InsertLibNames() {}
-void InsertLibPtrTable() {}
-void InsertMethods() {}
-void InsertOpcJmpTable() {}
-void InsertOpcNames() {}
-void InsertOpcPtrTable() {}
-void InsertVarNames() {}
+namespace {
+
+using shell::PadColumn;
+
+// Columns of the program image: label, "Byte", data, then the CODE line as a comment.
+const int ImageLabelWidth = 8;
+const int ImageWordWidth = 16;
+const int ImageCommentColumn = 48;
+
+// Columns of the table inserts: label, Spin word, data, comments.
+const int TableLabelWidth = 16;
+const int TableWordWidth = 24;
+const int TableCommentColumn = 48;
+const int TableNameColumn = 56;
+
+// Image addresses are four hexadecimal digits and the byte count never falls, so a gap
+// can never exceed the whole address range; the bound keeps a damaged count from ever
+// asking for more.
+const int64_t MaxFillerBytes = 0x10000;
+
+std::string Hex2(int64_t number) { return shell::HexText(static_cast<uint64_t>(number) & 0xFF, 2); }
+
+// The table line's start: the label (or nothing) and the Spin word in their columns.
+std::string TableLineStart(const std::string& label, const std::string& word) {
+    return PadColumn(PadColumn(label, TableLabelWidth) + word, TableWordWidth);
+}
+
+// The image line's start: the label (or nothing) and "Byte" in their columns.
+std::string ImageLineStart(const std::string& label) {
+    return PadColumn(PadColumn(label, ImageLabelWidth) + "Byte", ImageWordWidth);
+}
+
+// ---------------------------------------------------------------------------------
+// LCCCODE
+
+struct ImageState {
+    std::string pendingLabel = "LccCode";  // the Spin label the next byte gets
+    int64_t byteCount = 0;                 // the address the next byte will have
+};
+
+// Takes the pending label: the first byte line after it carries it, later lines do not.
+std::string TakePendingLabel(ImageState& image) {
+    std::string label = image.pendingLabel;
+    image.pendingLabel.clear();
+    return label;
+}
+
+// Zero bytes for the addresses the image skips, so every later byte lands at its address.
+void WriteFiller(ImageState& image, int64_t address) {
+    int64_t missing = address - image.byteCount;
+    if (missing > MaxFillerBytes) missing = MaxFillerBytes;
+    std::string line = ImageLineStart(TakePendingLabel(image));
+    line.reserve(line.size() + static_cast<size_t>(missing) * 5);
+    for (int64_t i = 0; i < missing; ++i) line += i == 0 ? "$00" : ", $00";
+    WriteSpinLine(line);
+    image.byteCount = address;
+}
+
+// "00 [n]": n zero bytes, written as one Spin repeat.
+std::string ZeroRunData(ImageState& image, const std::string& line) {
+    std::string countText = line.size() > 12 ? line.substr(12) : "";
+    countText = countText.substr(0, countText.find(']'));
+    int32_t count = shell::RoundedValue(countText);
+    // A negative run is a damaged line: it is written as read but frees no addresses.
+    if (count > 0) image.byteCount += count;
+    return "$00 [" + shell::NumberText(count) + "]";
+}
+
+// "01 02 03": two-character groups every three columns from column 9, up to the first
+// group that is a space or lies past the end of the line.
+std::string ByteListData(ImageState& image, const std::string& line) {
+    std::string data;
+    for (size_t position = 8; position < line.size() && line[position] != ' '; position += 3) {
+        if (!data.empty()) data += ", ";
+        data += "$" + line.substr(position, 2);
+        ++image.byteCount;
+    }
+    return data;
+}
+
+// One CODE line: its bytes as Spin byte data (nothing for a line without bytes), then the
+// line's address and its descriptive text as a comment.
+void WriteImageLine(ImageState& image, const std::string& line) {
+    std::string data;
+    bool hasBytes = line.size() > 8 && line[8] != ' ';
+    if (hasBytes) {
+        int64_t address = shell::HexValue(line.substr(0, 4));
+        if (address > image.byteCount) WriteFiller(image, address);
+        data = ImageLineStart(TakePendingLabel(image));
+        if (line.size() > 11 && line[11] == '[')
+            data += ZeroRunData(image, line);
+        else
+            data += ByteListData(image, line);
+    }
+    std::string description = line.size() > 24 ? line.substr(24) : "";
+    WriteSpinLine(PadColumn(data, ImageCommentColumn) + "' " + line.substr(0, 4) + "  " + description);
+}
+
+// ---------------------------------------------------------------------------------
+// Shared pieces of the library and opcode tables.
+
+// The C prototype's parameter part as the library tables show it.
+std::string ParameterSuffix(int32_t parameters) {
+    switch (parameters) {
+        case 1: return "(int)";
+        case 2: return "(int,int)";
+        case 3: return "(int,int,int)";
+        default: return "";
+    }
+}
+
+// The comments of a library table line: the entry's index and the C function.
+std::string LibraryComment(const std::string& text, size_t index, const LibraryEntry& entry) {
+    std::string line = PadColumn(text, TableCommentColumn) + "' +" + shell::NumberText(static_cast<int64_t>(index));
+    return PadColumn(line, TableNameColumn) + entry.name + ParameterSuffix(entry.parameters);
+}
+
+// The decimal form with a space before non-negative numbers, as the "|" count reads.
+std::string SignedNumberText(int32_t number) {
+    return number >= 0 ? " " + shell::NumberText(number) : shell::NumberText(number);
+}
+
+// Opcodes from $C0 up are the interpreter's core opcodes; the lower ones are push forms
+// handled without a table.
+bool IsTableOpcode(const OpcodeEntry& entry) { return entry.number >= 0xC0; }
+
+// The opcode's name with its type separator restored: "ADD_I32" shows as "ADD.I32".
+std::string ShownOpcodeName(const std::string& name) {
+    if (name.size() <= 3) return name;
+    return name.substr(0, 3) + "." + name.substr(name.size() - 3);
+}
+
+// The variable's short name: at most eight characters, cut before the first space.
+std::string ShortVariableName(const std::string& name) {
+    std::string text = name.substr(0, 8);
+    size_t space = text.find(' ');
+    return space == std::string::npos ? text : text.substr(0, space);
+}
+
+// ---------------------------------------------------------------------------------
+// METHODS
+
+// The parameter list as the method header counts it: the signature after its first "(";
+// a list beginning with "void" has no parameters, any other has one more than its commas.
+int32_t MethodParameterCount(const std::string& signature) {
+    size_t open = signature.find('(');
+    std::string list = open == std::string::npos ? "" : signature.substr(open + 1);
+    if (shell::StartsWith(list, "void")) return 0;
+    int32_t count = 1;
+    for (char c : list)
+        if (c == ',') ++count;
+    return count;
+}
+
+std::string ParameterName(int32_t k) { return "_" + shell::NumberText(k); }
+
+std::string MethodHeader(const MethodEntry& method, int32_t parameters) {
+    std::string header = "PRI " + method.name;
+    if (parameters == 0) return header;
+    header += "(";
+    for (int32_t k = 1; k <= parameters; ++k) header += (k > 1 ? ", " : " ") + ParameterName(k);
+    return header + " )";
+}
+
+void WriteMethod(const MethodEntry& method) {
+    int32_t parameters = MethodParameterCount(method.signature);
+    WriteSpinLine(PadColumn(MethodHeader(method, parameters), TableCommentColumn) + "' " + method.signature);
+    WriteSpinLine("");
+    // A function that is only declared has no code to run.
+    if (shell::StartsWith(method.address, "-")) return;
+    for (int32_t k = 1; k <= parameters; ++k) WriteSpinLine("  Kernel_Push( " + ParameterName(k) + " )");
+    if (shell::StartsWith(method.signature, "void"))
+        WriteSpinLine("  Kernel_Run( @LccCode + $" + method.address + " )");
+    else
+        WriteSpinLine("  return Kernel_Call( @LccCode + $" + method.address + " )");
+    WriteSpinLine("");
+}
+
+}  // namespace
+
+// The program image: reads the CODE section from the open generator file up to its empty
+// line (or the end of the file) and writes it as Spin byte data. LccCode labels the first
+// byte of the image, LccData the first byte after the DATA line.
+void InsertLccCode() {
+    ImageState image;
+    std::string line;
+    while (shell::ReadTextLine(Tables.GeneratorFile, line)) {
+        line = shell::TrimRight(line);
+        if (line.empty()) break;
+        if (line == "DATA")
+            image.pendingLabel = "LccData";
+        else
+            WriteImageLine(image, line);
+    }
+    Expansion.BlankPending = false;
+}
+
+// Each library function: its argument count and its zero-terminated name.
+void InsertLibNames() {
+    std::string label = "LibNames";
+    for (size_t i = 0; i < Tables.LibraryTable.size(); ++i) {
+        const LibraryEntry& entry = Tables.LibraryTable[i];
+        std::string text = TableLineStart(label, "byte") + shell::NumberText(entry.parameters) + ", \"" +
+                           entry.name + "\", 0";
+        WriteSpinLine(LibraryComment(text, i, entry));
+        label.clear();
+    }
+    Expansion.BlankPending = false;
+}
+
+// Each library function: its routine's address, with the argument count in the low bits.
+void InsertLibPtrTable() {
+    std::string label = "LibPtrTable";
+    for (size_t i = 0; i < Tables.LibraryTable.size(); ++i) {
+        const LibraryEntry& entry = Tables.LibraryTable[i];
+        std::string text = TableLineStart(label, "long") + "@" + entry.linkedTo;
+        if (entry.parameters != 0) text = PadColumn(text, 40) + "|" + SignedNumberText(entry.parameters);
+        CheckKernelLine(LibraryComment(text, i, entry));
+        label.clear();
+    }
+    Expansion.BlankPending = false;
+}
+
+// One private Spin method per C function, pushing its arguments and running or calling
+// the function's bytecode. Each method ends with an empty line.
+void InsertMethods() {
+    for (const MethodEntry& method : Tables.MethodTable) WriteMethod(method);
+    Expansion.BlankPending = true;
+}
+
+// The interpreter's jump to each core opcode's routine.
+void InsertOpcJmpTable() {
+    std::string label = "OpcJmpTable";
+    for (const OpcodeEntry& entry : Tables.OpcodeTable) {
+        if (!IsTableOpcode(entry)) continue;
+        std::string text = TableLineStart(label, "jmp") + "#" + entry.name;
+        CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + Hex2(entry.number));
+        label.clear();
+    }
+    Expansion.BlankPending = false;
+}
+
+// Each core opcode's byte and name, ended by opcode 0 named "?".
+void InsertOpcNames() {
+    std::string label = "OpcNames";
+    for (const OpcodeEntry& entry : Tables.OpcodeTable) {
+        if (!IsTableOpcode(entry)) continue;
+        WriteSpinLine(TableLineStart(label, "byte") + "$" + Hex2(entry.number) + ", \"" +
+                      ShownOpcodeName(entry.name) + "\", 0");
+        label.clear();
+    }
+    WriteSpinLine(TableLineStart(label, "byte") + "$00, \"?\", 0");
+    Expansion.BlankPending = false;
+}
+
+// The routine of each core opcode, in the order of the jump table.
+void InsertOpcPtrTable() {
+    std::string label = "OpcPtrTable";
+    for (const OpcodeEntry& entry : Tables.OpcodeTable) {
+        if (!IsTableOpcode(entry)) continue;
+        std::string text = TableLineStart(label, "word") + entry.name;
+        CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + Hex2(entry.number));
+        label.clear();
+    }
+    Expansion.BlankPending = false;
+}
+
+// Each global variable: type byte, big-endian address, short zero-terminated name; the
+// table ends with a zero byte.
+void InsertVarNames() {
+    std::string label = "VarNames";
+    for (const VariableEntry& entry : Tables.VariableTable) {
+        WriteSpinLine(TableLineStart(label, "byte") + shell::HexText(static_cast<uint32_t>(entry.type)) + ", $" +
+                      Hex2(entry.address >> 8) + ", $" + Hex2(entry.address) + ", \"" +
+                      ShortVariableName(entry.name) + "\", 0");
+        label.clear();
+    }
+    WriteSpinLine(TableLineStart(label, "byte") + "0");
+    Expansion.BlankPending = false;
+}
+
 }  // namespace generator

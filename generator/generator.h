@@ -44,6 +44,7 @@ struct GeneratorTables {
     std::string CompilerText;
     std::string TemplateName;     // current input file only
     shell::TextInput GeneratorFile;  // open while one input file is generated
+    bool CodeReached = false;        // the current input file's CODE section has been met
 };
 extern GeneratorTables Tables;
 
@@ -60,6 +61,8 @@ struct ExpansionState {
     bool BlankPending = false;    // the last line written to the Spin file was empty
     bool MarkerWritten = false;   // run-wide: the first kernel mistake has been marked
     std::string LastGlobalLabel;  // run-wide: most recent assembly label not starting ":"
+    shell::TextInput TemplateFile;  // the kernel template being expanded
+    bool TemplateEnded = false;     // the template ran out inside a block comment or insert
 };
 extern ExpansionState Expansion;
 
@@ -71,8 +74,16 @@ void ResetGenerator();
 void GenerateSpin();                                // one input file
 void ExpandKernel(const std::string& templateName);  // writes the three output files
 void KernelMistake(const std::string& message, const std::string& detail);
-// Writes one line to the Spin file and clears BlankPending.
+// Writes one line to the Spin file; BlankPending then tells whether that line was empty.
 void WriteSpinLine(const std::string& line);
+
+// The template language, open for the inserts and for tests.
+// Runs one directive: its text as read between "<<" and the first ">" ("IF TEST").
+void ExecuteDirective(const std::string& text);
+// The condition of IF, IFNOT, CASE and OR, given the directive's argument.
+bool EvaluateCondition(const std::string& argument);
+// Output state of the current condition level.
+OutputState CurrentState();
 
 // ---------------------------------------------------------------------------------
 // The kernel assembly checker: writes a DAT line to the Spin file, checks it, traces it.
@@ -104,5 +115,11 @@ void InsertVarNames();
 // The header box, written to the given file (the Spin program or the listing).
 void HeaderBox(shell::TextOutput& output, const std::string& linePrefix,
                const std::string& titlePrefix, const std::string& sourceFileName);
+// One line of the box ("*" a rule, "" a blank box line), and a labelled value wrapped
+// before a separator when longer than 44 characters; both with the box's line prefix.
+void HeaderLine(shell::TextOutput& output, const std::string& linePrefix, const std::string& text,
+                const std::string& value);
+void HeaderField(shell::TextOutput& output, const std::string& linePrefix, const std::string& label,
+                 const std::string& value, char separator);
 
 }  // namespace generator
