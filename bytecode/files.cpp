@@ -127,7 +127,7 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
         text = shell::TrimRight(text);
         if (text.empty() || text[0] == ';') continue;
         const std::string head = text.substr(0, 5);
-        const std::string number = text.substr(5);
+        const std::string number = text.size() > 5 ? text.substr(5) : "";
         if (head == "FLAGS" || head == "STYLE" || head == "SAVED") continue;
         if (head == "SIZED")
             StartSizedRoom(shell::RoundedValue(number), input.lines.size() - input.next);
