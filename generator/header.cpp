@@ -19,8 +19,8 @@ const char* const TrademarkNotice = "Tavrix is a trademark of Tavrix Industries.
 const char* const LccNotice[] = {
     "The bytecode converter requires the lcc retargetable ANSI C compiler,",
     "which is available free of charge from its authors.",
-    "lcc is Copyright (c) 1991-2002 by AT&T, Christopher W. Fraser and",
-    "David R. Hanson. All Rights Reserved.",
+    "lcc is copyright by AT&T, Christopher W. Fraser and",
+    "David R. Hanson, who reserve all rights to it.",
     "Please send fault reports to Tavrix Industries.",
 };
 

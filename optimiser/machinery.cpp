@@ -17,11 +17,23 @@ using bytecode::Instruction;
 using bytecode::Slot;
 using shell::PadColumn;
 using shell::Run;
-using shell::StartsWith;
 
 namespace {
 
 const char* const DeletedOpcode = "---";
+
+// The tests below run for every slot of every pass: plain character loops, without the
+// library calls of the general text helpers.
+bool BeginsWith(const std::string& text, const char* start, size_t length) {
+    if (text.size() < length) return false;
+    for (size_t n = 0; n < length; ++n)
+        if (text[n] != start[n]) return false;
+    return true;
+}
+bool BeginsWith(const std::string& text, const std::string& start) {
+    return BeginsWith(text, start.data(), start.size());
+}
+bool IsDeleted(const std::string& opcode) { return opcode.size() == 3 && BeginsWith(opcode, DeletedOpcode, 3); }
 
 int32_t Room() { return static_cast<int32_t>(Bytecode.slots.size()); }
 bool InRoom(int32_t slot) { return slot >= 0 && slot < Room(); }
@@ -37,9 +49,9 @@ bool LogOpen() { return shell::IsOpen(Run.LogFile); }
 // current fields qualify it for; an edit takes the slot out before it changes a field
 // and files it again after.
 
-bool IsLabelSlot(const Instruction& slot) { return StartsWith(slot.opcode, "LAB"); }
+bool IsLabelSlot(const Instruction& slot) { return BeginsWith(slot.opcode, "LAB", 3); }
 bool IsReferenceSlot(const Instruction& slot) {
-    return slot.opcode != DeletedOpcode && StartsWith(slot.prefix, "#MEM+");
+    return !IsDeleted(slot.opcode) && BeginsWith(slot.prefix, "#MEM+", 5);
 }
 
 using SlotTable = std::unordered_map<std::string, std::set<int32_t>>;
@@ -117,16 +129,24 @@ std::string WithoutLeading(const std::string& text, size_t count) {
     return count >= text.size() ? std::string() : text.substr(count);
 }
 
+// The capture register named by the character at the position, or register 0 when the
+// pattern has no character there.
+std::string& CaptureRegisterAt(const std::string& pattern, size_t position) {
+    return CaptureRegister(position < pattern.size() ? pattern.substr(position, 1) : std::string());
+}
+
 bool FieldMatches(const std::string& field, const std::string& pattern) {
     size_t length = pattern.size();
     if (length == 0) return true;
-    if (pattern.compare(0, 2, "*=") == 0) return field == CaptureRegister(pattern.substr(2, 1));
-    if (length >= 2 && pattern.compare(length - 2, 2, "=*") == 0) {
-        CaptureRegister(length >= 3 ? pattern.substr(length - 3, 1) : std::string()) = field;
+    if (length >= 2 && pattern[0] == '*' && pattern[1] == '=') return field == CaptureRegisterAt(pattern, 2);
+    if (length >= 2 && pattern[length - 2] == '=' && pattern[length - 1] == '*') {
+        CaptureRegisterAt(pattern, length >= 3 ? length - 3 : length) = field;
         return true;
     }
-    if (pattern[0] == '<') return field == (length >= 2 ? pattern.substr(1, length - 2) : std::string());
-    return StartsWith(field, pattern);
+    if (pattern[0] == '<')
+        return length >= 2 ? field.size() == length - 2 && field.compare(0, length - 2, pattern, 1, length - 2) == 0
+                           : field.empty();
+    return BeginsWith(field, pattern);
 }
 
 std::string RewrittenField(const std::string& field, const std::string& pattern) {
@@ -227,6 +247,9 @@ void IndexProgram() {
     Optimiser.labelSlots.clear();
     Optimiser.referenceSlots.clear();
     Optimiser.indexedCount = std::max(ProgramEnd(), 0);
+    // Room for a name per few slots, so that filing the program does not rehash.
+    Optimiser.labelSlots.reserve(static_cast<size_t>(Optimiser.indexedCount) / 4);
+    Optimiser.referenceSlots.reserve(static_cast<size_t>(Optimiser.indexedCount) / 4);
     for (int32_t slot = 1; slot <= Optimiser.indexedCount; ++slot) FileSlot(slot);
 }
 
@@ -295,7 +318,7 @@ bool MatchInstruction(int32_t slot, const std::string& opcodePattern, const std:
                       const std::string& operandPattern) {
     if (slot < 1 || slot > ProgramEnd()) return false;
     const Instruction& instruction = Slot(slot);
-    if (instruction.opcode == DeletedOpcode) return false;
+    if (IsDeleted(instruction.opcode)) return false;
     // Operand before prefix: a capture in the operand is kept even when the prefix fails.
     if (!FieldMatches(instruction.opcode, opcodePattern)) return false;
     if (!FieldMatches(instruction.operand, operandPattern)) return false;
@@ -376,7 +399,7 @@ void DeleteDeadCode(int32_t slot, const std::string& message) {
     Optimiser.windowEnd = slot;
     for (int32_t next = slot + 1; next >= 1 && next <= ProgramEnd(); ++next) {
         const std::string& opcode = Slot(next).opcode;
-        if (opcode == "LAB" || opcode == "END" || opcode == DeletedOpcode) break;
+        if (opcode == "LAB" || opcode == "END" || IsDeleted(opcode)) break;
         DeleteInstruction(next, message);
     }
 }

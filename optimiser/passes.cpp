@@ -57,10 +57,13 @@ const DispatchRow DispatchTable[] = {
     {"RET", {RemoveDeadCodeAfterReturn}, nullptr},
 };
 
+// Looked up at every slot of every pass, so the three characters are compared directly.
 const DispatchRow* SelectedOptimisations(const std::string& opcode) {
     if (opcode.size() < 3) return nullptr;
-    for (const DispatchRow& row : DispatchTable)
-        if (opcode.compare(0, 3, row.opcodeStart) == 0) return &row;
+    for (const DispatchRow& row : DispatchTable) {
+        const char* start = row.opcodeStart;
+        if (opcode[0] == start[0] && opcode[1] == start[1] && opcode[2] == start[2]) return &row;
+    }
     return nullptr;
 }
 

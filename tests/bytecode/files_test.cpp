@@ -120,6 +120,8 @@ TEST(BytecodeLoad, CodeLines) {
         {"00007", "7 LAB |"},                     // eight characters or fewer: a label without a name
         {"00007      ", "7 LAB |"},
         {"xyz             ADD.I32", "0 ADD.I32 |"},
+        {"ab", "0 LAB |"},  // shorter than a header word: a code line, not a crash
+        {"SIZE", "0 LAB |"},
     };
     for (const Row& row : rows) {
         folder.Write("one.$bi", row.line + "\r\n");

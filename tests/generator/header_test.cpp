@@ -55,8 +55,8 @@ std::string NoticeLines(const std::string& prefix) {
         lines += PadTo(PadTo(prefix, 8) + text, 79) + "*\n";
     for (const char* text : {"The bytecode converter requires the lcc retargetable ANSI C compiler,",
                              "which is available free of charge from its authors.",
-                             "lcc is Copyright (c) 1991-2002 by AT&T, Christopher W. Fraser and",
-                             "David R. Hanson. All Rights Reserved.",
+                             "lcc is copyright by AT&T, Christopher W. Fraser and",
+                             "David R. Hanson, who reserve all rights to it.",
                              "Please send fault reports to Tavrix Industries.", ""})
         lines += PadTo(PadTo(prefix, 8) + text, 79) + "*\n";
     return lines;

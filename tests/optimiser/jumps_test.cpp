@@ -167,3 +167,22 @@ TEST(RemoveCallViaVector, TraceShowsTheForwardingRoutine) {
                         BoxLine(7, "JSI", "", "", "JSI", "", ""), BoxLine(8, "EXT", "", "", "EXT", "", ""),
                         BoxBottom()}));
 }
+
+// Chains that lead back to where they started are followed one link per visit until a
+// link points to itself; the passes then settle instead of rewriting the same names again.
+TEST(JumpOptimisations, CyclesSettle) {
+    const std::vector<Program> programs = {
+        {"LAB main", "ENT", "NUM.P32 #MEM+F", "JSI", "EXT", "LAB F", "ENT", "NUM.P32 #MEM+G", "JSI", "EXT", "LAB G",
+         "ENT", "NUM.P32 #MEM+F", "JSI", "EXT", "END"},
+        {"LAB main", "ENT", "NUM.P32 #MEM+F", "JSI", "EXT", "LAB F", "ENT", "NUM.P32 #MEM+F", "JSI", "RET.I32", "END"},
+        {"LAB main", "ENT", "NUM.P32 #MEM+@3", "JPI", "LAB @1", "NUM.P32 #MEM+@2", "JPI", "LAB @2", "NUM.P32 #MEM+@3",
+         "JPI", "LAB @3", "NUM.P32 #MEM+@1", "JPI", "EXT", "END"},
+    };
+    for (const Program& program : programs) {
+        FakeShell fake;
+        LoadProgram(program);
+        OptimiseBytecode();
+        EXPECT_LE(bytecode::Bytecode.loopCount, 6) << program[2];
+        EXPECT_EQ(shell::Run.ErrorCount, 0) << program[2];
+    }
+}

@@ -1,0 +1,177 @@
+// Timing program for the optimiser (not a test): generates a program of 100,000
+// instructions that gives every kind of optimisation work (thousands of procedures with
+// locals, jumps to jumps, dead code, string literals, globals, divisions by powers of two,
+// comparisons with zero, inserted assembly), saves it as a ".$bi" file in a temporary
+// folder, then loads, optimises and saves it as Optimise does, and prints the times.
+// With the argument "log" the run also writes the optimiser's log (listings and a trace
+// box for every change), as "/LOG" does.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bytecode/store.h"
+#include "optimiser/optimiser.h"
+#include "shell/shell.h"
+
+namespace {
+
+const int32_t ProgramSize = 100000;
+const int GlobalCount = 600;
+
+int32_t NextLine = 0;
+
+void Add(const std::string& opcode, const std::string& prefix = "", const std::string& operand = "") {
+    bytecode::AppendSlot();
+    bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+    slot = bytecode::Instruction();
+    slot.line = ++NextLine;
+    slot.opcode = opcode;
+    slot.prefix = prefix;
+    slot.operand = operand;
+}
+
+void AddLabel(const std::string& name) { Add("LAB", "", name); }
+
+void AddString(const std::string& label, const std::string& text) {
+    AddLabel(label);
+    for (char c : text) Add("CHAR", "", std::string("'") + c + "'");
+    Add("CHAR", "", "0");
+}
+
+// One procedure: locals, a global, a division by four, a comparison with zero, a string
+// literal passed to a library routine, a call of the procedure before it, a jump to a
+// jump, dead code after a jump and after the return.
+void AddProcedure(int k) {
+    std::string n = std::to_string(k);
+    std::string local = "@" + n + "_";
+    AddLabel("f" + n);
+    Add("NUM.I32", "#", "8");
+    Add("ENT");
+    Add("NUM.P32", "#LOC+", "0");
+    Add("NUM.P32", "#MEM+", "g" + std::to_string(k % GlobalCount));
+    Add("GTI.I32");
+    Add("PTI.I32");
+    Add("NUM.P32", "#LOC+", "0");
+    Add("GTI.S32");
+    Add("NUM.I32", "#", k % 3 == 0 ? "4" : "6");
+    Add("DIV.S32");
+    Add("NUM.P32", "#LOC+", "4");
+    Add("PTI.S32");
+    Add("NUM.P32", "#LOC+", "4");
+    Add("GTI.I32");
+    Add("NUM.I32", "#", "0");
+    Add("NUM.P32", "#MEM+", local + "1");
+    Add(k % 2 ? "JEQ.I32" : "JNE.I32");
+    Add("NUM.P32", "#MEM+", local + "s");
+    Add("ARG.P32");
+    Add("NUM.P32", "#MEM+", "printf");
+    Add("JSI");
+    if (k % 10 == 0) {
+        Add("NUM.P32", "#MEM+", local + "a");
+        Add("ARG.P32");
+        Add("NUM.P32", "#MEM+", "asm");
+        Add("JSI");
+    }
+    if (k > 0) {
+        Add("NUM.P32", "#MEM+", "f" + std::to_string(k - 1));
+        Add("JSI");
+    }
+    Add("NUM.P32", "#MEM+", local + "2");
+    Add("JPI");
+    Add("NUM.I32", "#", "1");
+    AddLabel(local + "1");
+    Add("NUM.P32", "#MEM+", local + "3");
+    Add("JPI");
+    AddLabel(local + "2");
+    Add("NUM.P32", "#MEM+", local + "3");
+    Add("JPI");
+    AddLabel(local + "3");
+    Add("NUM.P32", "#LOC+", "4");
+    Add("GTI.I32");
+    Add("RET.I32");
+    Add("EXT");
+    AddString(local + "s", "ok");
+    if (k % 10 == 0) AddString(local + "a", "NOT.I32");
+    if (k % 50 == 0) AddString(local + "u", "unused");
+}
+
+void GenerateProgram() {
+    bytecode::BytecodeInit("BYTECODE");
+    Add("NUM.P32", "#MEM+", "main");
+    Add("JPI");
+    AddLabel("printf");
+    Add("LIB");
+    AddLabel("asm");
+    Add("LIB");
+    int procedures = 0;
+    // Room for main, the globals and END.
+    while (bytecode::Bytecode.codeCount < ProgramSize - 8 - 2 * GlobalCount - 60) AddProcedure(procedures++);
+    AddLabel("main");
+    Add("ENT");
+    Add("NUM.P32", "#MEM+", "f" + std::to_string(procedures - 1));
+    Add("JSI");
+    Add("EXT");
+    const char* kinds[] = {"LONG", "WORD", "BYTE"};
+    for (int g = 0; g < GlobalCount; ++g) {
+        AddLabel("g" + std::to_string(g));
+        Add(kinds[g % 3], "", "0");
+    }
+    while (bytecode::Bytecode.codeCount < ProgramSize - 1) {
+        AddLabel("spare" + std::to_string(bytecode::Bytecode.codeCount));
+        Add("LONG", "", "0");
+    }
+    Add("END");
+    std::printf("Generated %d instructions: %d procedures, %d globals\n", bytecode::Bytecode.codeCount, procedures,
+                GlobalCount);
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool withLog = argc > 1 && std::string(argv[1]) == "log";
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("optimise_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    shell::Run.ErrorCount = 0;
+
+    GenerateProgram();
+    bytecode::BytecodeSave("bench", ".$bi", "For Compile", "");
+    optimiser::CreateCaptureRegisters();
+    if (withLog) shell::CreateTextOutput(shell::Run.LogFile, "bench.log");
+
+    auto start = std::chrono::steady_clock::now();
+    bytecode::BytecodeInit("BYTECODE");
+    bytecode::BytecodeLoad("bench", ".$bi", "From Compile");
+    double load = Milliseconds(start);
+    auto optimiseStart = std::chrono::steady_clock::now();
+    optimiser::OptimiseBytecode();
+    double optimise = Milliseconds(optimiseStart);
+    auto saveStart = std::chrono::steady_clock::now();
+    bytecode::BytecodeSave("bench", ".$bo", "For Compile",
+                           "Bytecode After Optimisation ( " + shell::NumberText(bytecode::Bytecode.loopCount) +
+                               " passes )");
+    double save = Milliseconds(saveStart);
+    double total = Milliseconds(start);
+    if (withLog) {
+        shell::CloseTextOutput(shell::Run.LogFile);
+        std::printf("Log of %.1f MB written\n",
+                    static_cast<double>(std::filesystem::file_size(folder / "bench.log")) / 1e6);
+    }
+
+    std::printf("Load %.1f ms, optimise %.1f ms (%d passes, %d instructions saved, %d left), save %.1f ms\n", load,
+                optimise, bytecode::Bytecode.loopCount, bytecode::Bytecode.savedCount, bytecode::Bytecode.codeCount,
+                save);
+    std::printf("Total: %.1f ms\n", total);
+
+    std::error_code error;
+    std::filesystem::current_path(folder.parent_path(), error);
+    std::filesystem::remove_all(folder, error);
+    return 0;
+}
