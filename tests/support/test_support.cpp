@@ -66,6 +66,11 @@ void ScratchFolder::Write(const std::string& name, const std::string& bytes) con
 
 std::string ScratchFolder::Read(const std::string& name) const { return ReadBytes(fs::path(path) / name); }
 
+void ScratchFolder::WriteHidden(const std::string& name, const std::string& bytes) const {
+    Write(name, bytes);
+    host::HideFile((fs::path(path) / name).string());
+}
+
 bool ScratchFolder::Exists(const std::string& name) const { return fs::exists(fs::path(path) / name); }
 
 // A new folder of a random name in the temporary folder, in its canonical form, so that

@@ -44,6 +44,9 @@ struct ScratchFolder {
     void Write(const std::string& name, const std::string& bytes) const;  // name relative to path
     std::string Read(const std::string& name) const;                      // "" when missing
     bool Exists(const std::string& name) const;
+    // Writes a file that directory searches must pass over: hidden in the host's way (a
+    // name beginning with "." on POSIX hosts, the hidden attribute on Windows).
+    void WriteHidden(const std::string& name, const std::string& bytes) const;
 };
 
 // End-to-end run of a built program.

@@ -90,7 +90,8 @@ TEST(PlatformFiles, DeleteWithoutRegardToCase) {
 
 TEST(PlatformFiles, DirectorySearchListsOrdinaryVisibleFilesSortedWithoutCase) {
     ScratchFolder folder;
-    for (const char* name : {"b.$gn", "A.$gn", "c.$GN", ".hidden.$gn", "x.txt", "Sub/d.$gn"}) folder.Write(name, "");
+    for (const char* name : {"b.$gn", "A.$gn", "c.$GN", "x.txt", "Sub/d.$gn"}) folder.Write(name, "");
+    folder.WriteHidden(".hidden.$gn", "");
     std::filesystem::create_directory(folder.path + "/dir.$gn");
     EXPECT_EQ(platform::FindFiles("*.$gn"), (std::vector<std::string>{"A.$gn", "b.$gn", "c.$GN"}));
     EXPECT_EQ(platform::FindFiles("SUB\\*"), (std::vector<std::string>{"d.$gn"}));

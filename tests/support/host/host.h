@@ -20,6 +20,10 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
 // True where a program receives one command-line text rather than separate arguments.
 extern const bool HandsOverOneCommandLine;
 
+// Gives a file the host's mark of a hidden file; names beginning with "." are hidden on
+// POSIX hosts already.
+void HideFile(const std::string& path);
+
 // Called once by the test programs' main routine before the tests run.
 void PrepareTestProcess();
 

@@ -34,6 +34,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void HideFile(const std::string&) {}
+
 void PrepareTestProcess() {}
 
 }  // namespace host

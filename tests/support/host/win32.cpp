@@ -72,6 +72,11 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
     return known ? static_cast<int>(code) : -1;
 }
 
+void HideFile(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+}
+
 // GoogleTest's output goes to CMake's test discovery, which reads "\n" line ends; the C
 // runtime's text mode would add a CR before each.
 void PrepareTestProcess() {
