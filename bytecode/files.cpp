@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "bytecode/internal.h"
+#include "bytecode/library.h"
+#include "bytecode/opcodes.h"
 #include "bytecode/store.h"
 #include "shell/shell.h"
 
@@ -44,9 +46,52 @@ void AddWriterErrors(int32_t errors) {
     shell::Run.ErrorCount = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
-// "In mode From Optimise only": imported routines and library opcodes become calls into
-// the library store. Built with the library store; until then nothing is changed.
-void ExamineForOptimise() {}
+// Appends a slot on the line of the slot that asks for it.
+void AppendLoadedInstruction(int32_t line, const std::string& opcode, const std::string& prefix,
+                             const std::string& operand) {
+    AppendLoadedSlot();
+    Instruction& slot = Slot(Bytecode.codeCount);
+    slot.line = line;
+    slot.opcode = opcode;
+    slot.prefix = prefix;
+    slot.operand = operand;
+}
+
+// An imported routine ("LIB" after its label) becomes a stub that enters, calls the
+// library routine of that name and returns: ENT, NUM.I32 #LIB+index, LMM, RET.I32.
+void ExpandImport(int32_t n) {
+    const std::string name = n > 1 ? Slot(n - 1).operand : "";
+    const int32_t line = Slot(n).line;
+    Slot(n).opcode = "ENT";
+    const int32_t k = AddExternalLibrary(name);
+    AppendLoadedInstruction(line, "NUM.I32", "#LIB+", shell::NumberText(k - 1));
+    AppendLoadedInstruction(line, "LMM", "", "");
+    AppendLoadedInstruction(line, "RET.I32", "", "");
+}
+
+// A library opcode ("DIV.S32") becomes a call of its library routine: the opcode with the
+// operand #LIB+index, then LMM.
+void ExpandLibraryOpcode(int32_t n, int32_t entry) {
+    const std::string opcode = Slot(n).opcode;
+    const int32_t k = AddInternalLibrary(opcode);
+    Opcode(entry).count += 1;
+    Library(k).linkedTo = "LIB_" + opcode.substr(0, 3) + "_" + opcode.substr(opcode.size() < 3 ? 0 : opcode.size() - 3);
+    Slot(n).prefix = "#LIB+";
+    Slot(n).operand = shell::NumberText(k - 1);
+    AppendLoadedInstruction(Slot(n).line, "LMM", "", "");
+}
+
+// "From Optimise": an instruction without operand that is an import or a library opcode
+// (one the opcode list links to no other entry) becomes a call into the library store.
+void ExamineForOptimise(int32_t n) {
+    const std::string opcode = Slot(n).opcode;
+    if (opcode == "LIB") {
+        ExpandImport(n);
+        return;
+    }
+    const int32_t entry = FindOpcode(opcode);
+    if (entry > 0 && Opcode(entry).link == LibraryOpcode) ExpandLibraryOpcode(n, entry);
+}
 
 // One code line: "00012   main" is a label; "00013           NUM.S32 #5" an instruction.
 void ReadCodeLine(const std::string& text, bool forOptimise) {
@@ -67,10 +112,11 @@ void ReadCodeLine(const std::string& text, bool forOptimise) {
         slot.opcode = rest.substr(0, space);
         SplitOperand(shell::TrimLeft(rest.substr(space + 1)), slot.prefix, slot.operand);
     }
-    if (forOptimise && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise();
+    if (forOptimise && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise(Bytecode.codeCount);
 }
 
 void LoadBytecodeFile(const std::string& fileName, const std::string& extension, bool forOptimise) {
+    if (forOptimise) InitLibraryStore();
     StartLoad();
     const std::string file = RemoveExtension(fileName);
     shell::LogMessage("   Loading bytecode from " + file + extension);
@@ -133,16 +179,20 @@ void WriteBytecodeLines(shell::TextOutput& output) {
     }
 }
 
-// The output forms of BytecodeSave. Columns: mode, STYLE value, log text.
+// The output forms of BytecodeSave. Columns: mode, STYLE value, log text, code writer.
 struct SaveForm {
     const char* mode;
     const char* style;
     const char* logText;
+    void (*writeCode)(shell::TextOutput& output);
 };
 const SaveForm SaveForms[] = {
-    {"For Optimise", "BYTECODE", "   Saving bytecode as "},
-    {"For Compile", "BYTECODE", "   Saving bytecode as "},
-    {"From Compile", "BYTECODE", "   Saving bytecode as "},
+    {"For Optimise", "BYTECODE", "   Saving bytecode as ", WriteBytecodeLines},
+    {"For Compile", "BYTECODE", "   Saving bytecode as ", WriteBytecodeLines},
+    {"From Compile", "BYTECODE", "   Saving bytecode as ", WriteBytecodeLines},
+    {"As Threaded Code", "THREADED", "   Saving threaded code as ", WriteThreadedCode},
+    {"As LMM Code", "LMM", "   Saving LMM code as ", WriteThreadedCode},
+    {"As PASM Code", "PASM", "   Saving PASM code as ", WritePasmCode},
 };
 
 const SaveForm* FindSaveForm(const std::string& mode) {
@@ -226,7 +276,7 @@ void BytecodeSave(const std::string& fileName, const std::string& extension, con
         return;
     }
     WriteSaveHeader(output, title, form->style, form->logText + file);
-    WriteBytecodeLines(output);
+    form->writeCode(output);
     shell::WriteTextLine(output, "");
     shell::CloseTextOutput(output);
 }

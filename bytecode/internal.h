@@ -3,12 +3,28 @@
 // door: other subsystems include store.h, instructions.h, library.h and opcodes.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/shell.h"
 
 namespace bytecode {
+
+// Growable lists (the store's slots and data records, the library store) hold entries
+// 1..count with entry 0 unused, start with room for 1000 and, once the count exceeds the
+// room, get room for the count + 499, contents kept. The capacity behind the room grows
+// at least twofold, so that appending 100,000 entries one by one stays linear.
+const int32_t InitialRoom = 1000;
+const int32_t GrowthMargin = 499;
+template <typename Entry>
+void EnsureRoom(std::vector<Entry>& entries, int32_t count) {
+    if (count < static_cast<int32_t>(entries.size())) return;
+    size_t wanted = static_cast<size_t>(count) + GrowthMargin + 1;
+    if (wanted > entries.capacity()) entries.reserve(std::max(wanted, entries.capacity() * 2));
+    entries.resize(wanted);
+}
 
 // The file name without its last extension (the part from the last "." of the name
 // itself, when it has one): "sub\prog.$bi" gives "sub\prog", "sub.x\prog" stays.
@@ -25,6 +41,10 @@ void LoadLccFile(const std::string& file, const std::string& extension);
 // LOOPS, ERROR and an empty line. Logs logLine after the FLAGS line.
 void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const std::string& style,
                      const std::string& logLine);
+
+// A listing line: the items, each starting at the next multiple of 14 columns (an empty
+// item still takes its column).
+std::string TabbedLine(const std::vector<std::string>& items);
 
 // The code lines of the threaded, LMM and PASM forms.
 void WriteThreadedCode(shell::TextOutput& output);

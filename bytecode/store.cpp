@@ -1,29 +1,12 @@
 // The bytecode store: slots, capacity, data records and the label and data-area lookups.
 #include "bytecode/store.h"
 
-#include <algorithm>
-
+#include "bytecode/internal.h"
 #include "shell/shell.h"
 
 namespace bytecode {
 
 Store Bytecode;
-
-namespace {
-const int32_t InitialRoom = 1000;
-const int32_t GrowthMargin = 499;
-
-// Room for `count` entries (entry 0 unused) once the count exceeds the room: the count +
-// 499, contents kept. The capacity behind it grows at least twofold, so that appending
-// 100,000 slots one by one stays linear.
-template <typename Entry>
-void EnsureRoom(std::vector<Entry>& entries, int32_t count) {
-    if (count < static_cast<int32_t>(entries.size())) return;
-    size_t wanted = static_cast<size_t>(count) + GrowthMargin + 1;
-    if (wanted > entries.capacity()) entries.reserve(std::max(wanted, entries.capacity() * 2));
-    entries.resize(wanted);
-}
-}  // namespace
 
 void BytecodeInit(const std::string& style) {
     shell::LogMessage("   Initialising bytecode store");

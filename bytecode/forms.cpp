@@ -1,0 +1,118 @@
+// The threaded, LMM and PASM forms of a saved program: each instruction becomes a jump to
+// (or a call of) the kernel routine named after its opcode, and pushes carry their operand
+// on a second line. Labels, data items and END are written as in the bytecode file.
+#include "bytecode/internal.h"
+#include "bytecode/store.h"
+#include "shell/shell.h"
+
+namespace bytecode {
+
+namespace {
+
+// The jumps that take their address from the push just before them combine with it into
+// one routine ("JPI_XXXX", "#JSI_LONG"). The test compares whole opcodes, so the typed
+// jumps ("JFI.I32", "JPT.S32", "JPF.F32") never combine: their push is written as a plain
+// push followed by the jump's own line, and no combined routine for a typed jump is needed.
+const char* const CombiningJumps[] = {"JPI", "JSI", "JFI", "JPT", "JPF", "LIB"};
+
+bool CombinesWithPush(int32_t n) {
+    if (n + 1 > Bytecode.codeCount) return false;
+    for (const char* jump : CombiningJumps)
+        if (Slot(n + 1).opcode == jump) return true;
+    return false;
+}
+
+bool WritesNothing(const Instruction& slot) {
+    const std::string mnemonic = slot.opcode.substr(0, 3);
+    return slot.opcode.empty() || mnemonic == "---" || mnemonic == "LMM";
+}
+
+// "_MEM", "_LOC", "_ARG" or "_LIB" for an address or library prefix, "" for "#" or none.
+std::string PrefixSuffix(const std::string& prefix) { return prefix.size() > 1 ? "_" + prefix.substr(1, 3) : ""; }
+
+// The kernel routine of an opcode: "ADD.I32" gives "ADD_I32", "ENT" stays.
+std::string RoutineName(std::string opcode) {
+    if (opcode.size() >= 4 && opcode[3] == '.') opcode[3] = '_';
+    return opcode;
+}
+
+// Labels, data items, SKIP and END, alike in every form. False for any other slot.
+bool WriteLabelOrData(shell::TextOutput& output, const Instruction& slot) {
+    if (slot.opcode == "LAB")
+        shell::WriteTextLine(output, shell::PadColumn(LineNumber(slot.line), 8) + slot.operand);
+    else if (IsDataItem(slot.opcode))
+        shell::WriteTextLine(output, AtColumns17And25(slot.line, slot.opcode, slot.operand));
+    else if (slot.opcode == "END")
+        shell::WriteTextLine(output, AtColumn17(slot.line, "END"));
+    else
+        return false;
+    return true;
+}
+
+void WriteOperation(shell::TextOutput& output, int32_t line, const std::string& operation,
+                    const std::string& arguments) {
+    shell::WriteTextLine(output, AtColumns17And25(line, operation, arguments));
+}
+
+// ADD.S32 and SUB.S32 in PASM: pop the right operand, pop the left, operate, push the
+// left; inline under /NOPACK, else through the kernel's pop and push routines.
+void WriteInlineArithmetic(shell::TextOutput& output, int32_t line, const std::string& operation) {
+    if (shell::Run.NoPack) {
+        WriteOperation(output, line, "rdlong", "rhs,sp");
+        WriteOperation(output, line, "add", "sp,#4");
+        WriteOperation(output, line, "rdlong", "lhs,sp");
+        WriteOperation(output, line, operation, "lhs,rhs");
+        WriteOperation(output, line, "wrlong", "lhs,sp");
+    } else {
+        WriteOperation(output, line, "call", "#PopRhs");
+        WriteOperation(output, line, "call", "#PopLhs");
+        WriteOperation(output, line, operation, "lhs,rhs");
+        WriteOperation(output, line, "call", "#PushLhs");
+    }
+}
+
+}  // namespace
+
+void WriteThreadedCode(shell::TextOutput& output) {
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
+        const Instruction& slot = Slot(n);
+        if (WritesNothing(slot) || WriteLabelOrData(output, slot)) continue;
+        if (shell::StartsWith(slot.opcode, "NUM.") && CombinesWithPush(n)) {
+            WriteOperation(output, slot.line, "JUMP", Slot(n + 1).opcode + "_XXXX");
+            WriteOperation(output, slot.line, "WITH", slot.operand);
+            ++n;  // the jump is written with its push
+        } else if (shell::StartsWith(slot.opcode, "NUM.")) {
+            WriteOperation(output, slot.line, "JUMP", "NUM_XXXX" + PrefixSuffix(slot.prefix));
+            WriteOperation(output, slot.line, "WITH", slot.operand);
+        } else if (shell::StartsWith(slot.opcode, "SPR")) {
+            WriteOperation(output, slot.line, "JUMP", "NUM_XXXX_SPR" + PrefixSuffix(slot.prefix));
+            WriteOperation(output, slot.line, "WITH", slot.operand);
+        } else {
+            WriteOperation(output, slot.line, "JUMP", RoutineName(slot.opcode));
+        }
+    }
+}
+
+void WritePasmCode(shell::TextOutput& output) {
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
+        const Instruction& slot = Slot(n);
+        if (WritesNothing(slot) || WriteLabelOrData(output, slot)) continue;
+        if (shell::StartsWith(slot.opcode, "NUM.") && CombinesWithPush(n)) {
+            WriteOperation(output, slot.line, "call", "#" + Slot(n + 1).opcode + "_LONG");
+            WriteOperation(output, slot.line, "long", slot.operand);
+            ++n;  // the jump is written with its push
+        } else if (shell::StartsWith(slot.opcode, "NUM.")) {
+            WriteOperation(output, slot.line, "call", "#NUM_LONG" + PrefixSuffix(slot.prefix));
+            WriteOperation(output, slot.line, "long", slot.operand);
+        } else if (shell::StartsWith(slot.opcode, "SPR")) {
+            WriteOperation(output, slot.line, "call", "#NUM_LONG_SPR" + PrefixSuffix(slot.prefix));
+            WriteOperation(output, slot.line, "long", slot.operand);
+        } else if (slot.opcode == "ADD.S32" || slot.opcode == "SUB.S32") {
+            WriteInlineArithmetic(output, slot.line, slot.opcode == "ADD.S32" ? "add" : "sub");
+        } else {
+            WriteOperation(output, slot.line, "call", "#" + RoutineName(slot.opcode));
+        }
+    }
+}
+
+}  // namespace bytecode
