@@ -71,48 +71,45 @@ void WriteInlineArithmetic(shell::TextOutput& output, int32_t line, const std::s
     }
 }
 
-}  // namespace
+// The words of one form: how a routine is entered and how its operand follows.
+struct FormWords {
+    const char* enter;          // "JUMP" / "call"
+    const char* operandWord;    // "WITH" / "long"
+    const char* routineMark;    // "" / "#" in front of a routine name
+    const char* combinedEnd;    // "_XXXX" / "_LONG" after a jump combined with its push
+    const char* push;           // "NUM_XXXX" / "NUM_LONG"
+    bool inlineArithmetic;      // ADD.S32 and SUB.S32 written as operations (PASM)
+};
+const FormWords ThreadedWords = {"JUMP", "WITH", "", "_XXXX", "NUM_XXXX", false};
+const FormWords PasmWords = {"call", "long", "#", "_LONG", "NUM_LONG", true};
 
-void WriteThreadedCode(shell::TextOutput& output) {
+void WriteCode(shell::TextOutput& output, const FormWords& words) {
+    const std::string mark = words.routineMark;
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
         const Instruction& slot = Slot(n);
         if (WritesNothing(slot) || WriteLabelOrData(output, slot)) continue;
         if (shell::StartsWith(slot.opcode, "NUM.") && CombinesWithPush(n)) {
-            WriteOperation(output, slot.line, "JUMP", Slot(n + 1).opcode + "_XXXX");
-            WriteOperation(output, slot.line, "WITH", slot.operand);
+            WriteOperation(output, slot.line, words.enter, mark + Slot(n + 1).opcode + words.combinedEnd);
+            WriteOperation(output, slot.line, words.operandWord, slot.operand);
             ++n;  // the jump is written with its push
         } else if (shell::StartsWith(slot.opcode, "NUM.")) {
-            WriteOperation(output, slot.line, "JUMP", "NUM_XXXX" + PrefixSuffix(slot.prefix));
-            WriteOperation(output, slot.line, "WITH", slot.operand);
+            WriteOperation(output, slot.line, words.enter, mark + words.push + PrefixSuffix(slot.prefix));
+            WriteOperation(output, slot.line, words.operandWord, slot.operand);
         } else if (shell::StartsWith(slot.opcode, "SPR")) {
-            WriteOperation(output, slot.line, "JUMP", "NUM_XXXX_SPR" + PrefixSuffix(slot.prefix));
-            WriteOperation(output, slot.line, "WITH", slot.operand);
-        } else {
-            WriteOperation(output, slot.line, "JUMP", RoutineName(slot.opcode));
-        }
-    }
-}
-
-void WritePasmCode(shell::TextOutput& output) {
-    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
-        const Instruction& slot = Slot(n);
-        if (WritesNothing(slot) || WriteLabelOrData(output, slot)) continue;
-        if (shell::StartsWith(slot.opcode, "NUM.") && CombinesWithPush(n)) {
-            WriteOperation(output, slot.line, "call", "#" + Slot(n + 1).opcode + "_LONG");
-            WriteOperation(output, slot.line, "long", slot.operand);
-            ++n;  // the jump is written with its push
-        } else if (shell::StartsWith(slot.opcode, "NUM.")) {
-            WriteOperation(output, slot.line, "call", "#NUM_LONG" + PrefixSuffix(slot.prefix));
-            WriteOperation(output, slot.line, "long", slot.operand);
-        } else if (shell::StartsWith(slot.opcode, "SPR")) {
-            WriteOperation(output, slot.line, "call", "#NUM_LONG_SPR" + PrefixSuffix(slot.prefix));
-            WriteOperation(output, slot.line, "long", slot.operand);
-        } else if (slot.opcode == "ADD.S32" || slot.opcode == "SUB.S32") {
+            WriteOperation(output, slot.line, words.enter, mark + words.push + "_SPR" + PrefixSuffix(slot.prefix));
+            WriteOperation(output, slot.line, words.operandWord, slot.operand);
+        } else if (words.inlineArithmetic && (slot.opcode == "ADD.S32" || slot.opcode == "SUB.S32")) {
             WriteInlineArithmetic(output, slot.line, slot.opcode == "ADD.S32" ? "add" : "sub");
         } else {
-            WriteOperation(output, slot.line, "call", "#" + RoutineName(slot.opcode));
+            WriteOperation(output, slot.line, words.enter, mark + RoutineName(slot.opcode));
         }
     }
 }
+
+}  // namespace
+
+void WriteThreadedCode(shell::TextOutput& output) { WriteCode(output, ThreadedWords); }
+
+void WritePasmCode(shell::TextOutput& output) { WriteCode(output, PasmWords); }
 
 }  // namespace bytecode

@@ -122,4 +122,32 @@ void HeaderLine(shell::TextOutput& output, const std::string& linePrefix, const 
 void HeaderField(shell::TextOutput& output, const std::string& linePrefix, const std::string& label,
                  const std::string& value, char separator);
 
+// ---------------------------------------------------------------------------------
+// The generator-file writer and its listing: a placed program in the bytecode store, with
+// the library store and the allocated opcode list, written as a ".$gn" file and a ".Lst"
+// listing. Neither program calls it; it defines what the generator files hold.
+struct WriterState {
+    std::string PendingLabel;       // the last LAB slot's name, not yet on an item line
+    bool SeparatorPending = false;  // an empty listing line is due before the next item line
+    bool LastWasCode = false;       // the last item written was an instruction, not data
+    bool DataWritten = false;       // the DATA line has been written
+    int32_t NextAddress = 0;        // the address after the last instruction slot written
+    shell::TextOutput GeneratorFile;  // open unless "/NOMAKE"
+    shell::TextOutput ListingFile;    // open unless "/NOLIST"
+};
+extern WriterState Writer;
+
+// Writes PathAndBase(file) + LogExtension + ".$gn" (unless "/NOMAKE") and ".Lst" (unless
+// "/NOLIST") from the bytecode store, the library store and the opcode list.
+void WriteGeneratorFile(const std::string& programFile);
+// One item of the image to both open files: an instruction slot (index above 0) or a data
+// record (index 0, kind "comment", "file" ...), or with index 0 and an empty kind a label
+// left over at the end.
+void WriteItem(int32_t index, const std::string& label, const std::string& kind, const std::string& prefix,
+               const std::string& operand);
+// Blocks of the listing after the image.
+void ListRest();
+void ListPackedNumbers();
+void ListMethods(const std::string& fileName);
+
 }  // namespace generator

@@ -2,6 +2,7 @@
 
 #include "generator/generator.h"
 #include "shell/shell.h"
+#include "tests/generator/expansion_fixture.h"
 #include "tests/support/test_support.h"
 
 using namespace generator;
@@ -12,36 +13,7 @@ using testing_support::ScratchFolder;
 namespace {
 
 // The Spin file and the trace file of one expansion, opened in a scratch folder.
-class CheckerTest : public ::testing::Test {
-protected:
-    ScratchFolder scratch;
-    FakeShell fake;
-
-    void SetUp() override { StartExpansion(); }
-    void TearDown() override { CloseFiles(); }
-
-    void StartExpansion() {
-        CloseFiles();
-        ResetGenerator();
-        fake.console.clear();
-        shell::Run.ErrorCount = 0;
-        shell::Run.InputPathBase = "demo";
-        ASSERT_TRUE(shell::CreateTextOutput(Expansion.SpinFile, "demo.Spin"));
-        ASSERT_TRUE(shell::CreateTextOutput(Expansion.TraceFile, "demo.$pi"));
-    }
-    void CloseFiles() {
-        shell::CloseTextOutput(Expansion.SpinFile);
-        shell::CloseTextOutput(Expansion.TraceFile);
-    }
-    std::string SpinText() {
-        CloseFiles();
-        return scratch.Read("demo.Spin");
-    }
-    std::string TraceText() {
-        CloseFiles();
-        return scratch.Read("demo.$pi");
-    }
-};
+class CheckerTest : public ExpansionTest {};
 
 // A kernel mistake as the console shows it: the message, then the line indented by 17.
 std::string Mistake(const std::string& message, const std::string& line) {

@@ -4,6 +4,7 @@
 
 #include "generator/generator.h"
 #include "shell/shell.h"
+#include "tests/generator/expansion_fixture.h"
 #include "tests/support/test_support.h"
 
 using namespace generator;
@@ -15,23 +16,8 @@ namespace {
 
 // One expansion's Spin and trace files in a scratch folder, and the generator file open
 // at the first line of its CODE section.
-class InsertTest : public ::testing::Test {
+class InsertTest : public ExpansionTest {
 protected:
-    ScratchFolder scratch;
-    FakeShell fake;
-
-    void SetUp() override { StartExpansion(); }
-    void TearDown() override { CloseFiles(); }
-
-    void StartExpansion() {
-        CloseFiles();
-        ResetGenerator();
-        fake.console.clear();
-        shell::Run.ErrorCount = 0;
-        shell::Run.InputPathBase = "demo";
-        ASSERT_TRUE(shell::CreateTextOutput(Expansion.SpinFile, "demo.Spin"));
-        ASSERT_TRUE(shell::CreateTextOutput(Expansion.TraceFile, "demo.$pi"));
-    }
     void OpenCode(const std::string& lines) {
         scratch.Write("demo.$gn", Crlf(lines));
         ASSERT_TRUE(shell::OpenTextInput(Tables.GeneratorFile, "demo.$gn"));
@@ -39,18 +25,6 @@ protected:
     std::string NextGeneratorLine() {
         std::string line;
         return shell::ReadTextLine(Tables.GeneratorFile, line) ? line : "<end>";
-    }
-    void CloseFiles() {
-        shell::CloseTextOutput(Expansion.SpinFile);
-        shell::CloseTextOutput(Expansion.TraceFile);
-    }
-    std::string SpinText() {
-        CloseFiles();
-        return scratch.Read("demo.Spin");
-    }
-    std::string TraceText() {
-        CloseFiles();
-        return scratch.Read("demo.$pi");
     }
 };
 

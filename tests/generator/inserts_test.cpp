@@ -2,6 +2,7 @@
 
 #include "generator/generator.h"
 #include "shell/shell.h"
+#include "tests/generator/expansion_fixture.h"
 #include "tests/support/test_support.h"
 
 using namespace generator;
@@ -13,19 +14,9 @@ namespace {
 
 // Tables with one entry each, a CODE section, and a cog debugger beside the input, so
 // that every insert writes something of its own.
-class InsertTableTest : public ::testing::Test {
+class InsertTableTest : public ExpansionTest {
 protected:
-    ScratchFolder scratch;
-    FakeShell fake;
-
-    void SetUp() override { StartExpansion(); }
-    void TearDown() override { CloseFiles(); }
-
-    void StartExpansion() {
-        CloseFiles();
-        ResetGenerator();
-        shell::Run.ErrorCount = 0;
-        shell::Run.InputPathBase = "demo";
+    void FillTables() override {
         shell::Run.KernelName = "Kernel_110";
         scratch.Write("Tavrix_CogDebug.Spin", "");
         scratch.Write("demo.$gn", Crlf("0000    01\n\n"));
@@ -35,16 +26,6 @@ protected:
         Tables.VariableTable = {{4, 0x1C, "@count"}};
         Tables.MethodTable = {{"0000", "main", "int(int)"}};
         Expansion.MarkerWritten = true;
-        ASSERT_TRUE(shell::CreateTextOutput(Expansion.SpinFile, "demo.Spin"));
-        ASSERT_TRUE(shell::CreateTextOutput(Expansion.TraceFile, "demo.$pi"));
-    }
-    void CloseFiles() {
-        shell::CloseTextOutput(Expansion.SpinFile);
-        shell::CloseTextOutput(Expansion.TraceFile);
-    }
-    std::string SpinText() {
-        CloseFiles();
-        return scratch.Read("demo.Spin");
     }
 };
 
