@@ -46,7 +46,7 @@ bool IsListedFile(const WIN32_FIND_DATAA& found) {
 }
 
 // Console bytes go out as they stand: the line ends are already CR LF, and the C
-// runtime's text mode would turn each LF into another CR LF.
+// runtime's text mode would write each CR LF as CR CR LF.
 bool SwitchStdoutToBinary() {
     std::fflush(stdout);
     return _setmode(_fileno(stdout), _O_BINARY) != -1;
@@ -123,9 +123,13 @@ std::vector<std::string> ListFiles(const std::string& directory) {
     return names;
 }
 
+// Always binary: the C runtime's text mode would add a CR before every LF written and
+// drop the CR of every CR LF read.
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     if (path.empty() || IsDirectory(AttributesOf(path))) return nullptr;
-    return std::fopen(path.c_str(), mode);
+    std::string binaryMode = mode ? mode : "rb";
+    if (binaryMode.find('b') == std::string::npos) binaryMode += "b";
+    return std::fopen(path.c_str(), binaryMode.c_str());
 }
 
 void WriteConsole(const std::string& bytes) {
