@@ -61,17 +61,17 @@ std::vector<Scenario> Scenarios() {
           {"demo.$pi", Fixture("single/expected/demo.$pi")},
           {"demo.$sp", ""}},
          Crlf("\nNo errors detected - Created 'demo.Spin'\n\n")},
-        // The first file's mistake is offset by its ERRS -1, so the second file runs: it is
-        // not marked again, and keeps the first file's libraries and opcodes, not its options.
-        {"wildcard run carries tables and the error marker",
+        // The first file's damaged ERRS -1 adds nothing, so the second file runs: it keeps the
+        // first file's libraries and opcodes, not its options, and its own mistake is the
+        // run's first, marked in its Spin file and counted in the summary.
+        {"wildcard run carries tables, not options",
          {"*.$gn"},
          {{"Kernel_T.Spin", kernelT}, {"a.$gn", Fixture("wildcard/a.$gn")}, {"b.$gn", Fixture("wildcard/b.$gn")}},
          wildcardOutputs,
          Crlf("\nGenerating from 'a.$gn'\n"
-              "Kernel Mistake : Unknown INSERT DEBUGTRACE\n"
-              "                 Check generated a.Spin file for error marker\n"
               "Generating from 'b.$gn'\n"
               "Kernel Mistake : Unknown INSERT DEBUGTRACE\n"
+              "                 Check generated b.Spin file for error marker\n"
               "\n1 error detected\n\n")},
         {"wildcard run for a shell ignores FLAG options and prints no progress",
          {"s*.$gn", "/SHELL"},

@@ -118,11 +118,16 @@ TEST_F(ReaderTest, FlagOptionsIgnoredForAShell) {
 TEST_F(ReaderTest, ErrsAddsToTheCountAndTheFileGoesOn) {
     struct Row {
         std::string value;
-        int32_t count;
+        int32_t before, count;
     };
-    for (const Row& row : std::vector<Row>{{"0", 0}, {"2", 2}, {"1.5", 2}, {"x", 0}, {"-1", -1}}) {
+    // A negative count (a damaged file) adds nothing: it would hide errors already counted
+    // or make the count the fatal state; a huge one is held below the top of the count.
+    const std::vector<Row> rows = {{"0", 0, 0},  {"2", 0, 2},  {"1.5", 0, 2},
+                                   {"x", 0, 0},  {"-1", 0, 0}, {"-1", 1, 1},
+                                   {"-7.6", 3, 3}, {"99999999999", 5, 1000000000}};
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        shell::Run.ErrorCount = 0;
+        shell::Run.ErrorCount = row.before;
         folder.Write("demo.Spin", "");
         Generate("demo", "KERN\nKernel_T\nERRS\n" + row.value + "\nCODE\n");
         EXPECT_EQ(shell::Run.ErrorCount, row.count);

@@ -16,9 +16,6 @@ PUB Start
   InitTables
   Run
 
-PRI Trace
-***** ERROR : Unknown INSERT DEBUGTRACE
-
 PRI InitTables
   ' the tables come from the library store
   return

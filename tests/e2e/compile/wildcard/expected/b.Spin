@@ -17,6 +17,7 @@ PUB Start
   Run
 
 PRI Trace
+***** ERROR : Unknown INSERT DEBUGTRACE
 
 PRI InitTables
   ' the tables come from the library store
