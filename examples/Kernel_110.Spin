@@ -236,11 +236,11 @@ PushBytes               mov     vm_t2,vm_op
                         and     vm_t2,#3
                         add     vm_t2,#1
                         mov     vm_x,#0
-:byte                   rdbyte  vm_t3,vm_pc
+:getbyte                rdbyte  vm_t3,vm_pc
                         add     vm_pc,#1
                         shl     vm_x,#8
                         or      vm_x,vm_t3
-                        djnz    vm_t2,#:byte
+                        djnz    vm_t2,#:getbyte
                         mov     vm_t1,vm_op
                         shr     vm_t1,#2
                         and     vm_t1,#3
