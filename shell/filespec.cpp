@@ -96,17 +96,26 @@ std::string TakeToken() {
     return token;
 }
 
-std::string NextListedName() {
-    // An empty name ("") is passed over: only the end of the list ends the walk.
-    std::string token;
-    while (token.empty() && !Run.RemainingList.empty()) token = TakeToken();
-    if (token.empty()) return "";
+// One listed name, cleaned.
+std::string CleanedName(std::string token) {
     if (StartsWith(token, "*:")) token = ProgramDirectory() + token.substr(2);
     // A name without a drive takes the current directory's, which is always sound (also
     // on hosts whose root directory is a lone "\").
     if (token.find(':') != std::string::npos && DriveOf(token).size() != 2)
         FatalError("Invalid disk specification '" + token + "'");
     return FullFileName(token);
+}
+
+std::string NextListedName() {
+    // A name that names nothing ("", ".\", or "*:" for a program in the current
+    // directory) is passed over: only the end of the list ends the walk, so the names
+    // after it are still processed.
+    std::string name;
+    while (name.empty() && !Run.RemainingList.empty()) {
+        std::string token = TakeToken();
+        if (!token.empty()) name = CleanedName(token);
+    }
+    return name;
 }
 
 // Puts a candidate in front of the remaining list, quoted when it holds a space so that

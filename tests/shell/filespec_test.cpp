@@ -179,6 +179,25 @@ TEST(FileWalk, QuotedNamesAndProgramDirectory) {
     EXPECT_EQ(Walk("\"my demo\" *:Lib"), (Files{"my demo.Lcc.$gn", "my demo.$gn", "bin\\Lib.$gn"}));
 }
 
+// A name that names no file (only a directory that cleans away to nothing) does not end
+// the list: the names after it are still handed out.
+TEST(FileWalk, NamesThatNameNothingArePassedOver) {
+    ScratchFolder folder;
+    FakeShell fake("", WindowsPath(folder.path) + "\\Compile");  // the program in the current directory
+    shell::Run.DefaultExtensions = ".$gn";
+    for (const char* name : {"a.$gn", "b.$gn", "sub/c.$gn"}) folder.Write(name, "");
+    struct Row {
+        std::string fileList;
+        Files files;
+    };
+    for (const Row& row : std::vector<Row>{{"a.$gn .\\ b.$gn", {"a.$gn", "b.$gn"}},
+                                           {"a *: b", {"a.$gn", "b.$gn"}},
+                                           {"a sub\\.\\..\\ sub\\c", {"a.$gn", "sub\\c.$gn"}},
+                                           {".\\", {}}}) {
+        EXPECT_EQ(Walk(row.fileList), row.files) << row.fileList;
+    }
+}
+
 TEST(FileWalk, ErrorsEndTheRun) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
