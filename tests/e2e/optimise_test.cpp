@@ -113,6 +113,47 @@ TEST(Optimise, ErrorsCarriedInAFileStopTheRunAfterIt) {
     EXPECT_EQ(run.files.count("b.$bo"), 0u);
 }
 
+// The capture registers live for the whole run. a.$bi leaves "second" in register 2 (its
+// consecutive labels "first" and "second" are merged); b.$bi then spells an instruction
+// whose operand is "*2", register 2, which nothing in b.$bi has set before its asm call is
+// replaced. Alone, b.$bi finds register 2 empty.
+TEST(Optimise, CaptureRegistersCarryFromOneFileToTheNext) {
+    const std::string first = BytecodeFile(10,
+                                           "00001   main\n"
+                                           "00001           NUM.P32 #MEM+first\n"
+                                           "00001           JSI     \n"
+                                           "00001           NUM.P32 #MEM+second\n"
+                                           "00001           JSI     \n"
+                                           "00001           RET.I32 \n"
+                                           "00002   first\n"
+                                           "00002   second\n"
+                                           "00002           RET.I32 \n"
+                                           "00003           END     \n");
+    std::string string;
+    for (char c : std::string("NUM.P32 #MEM+*2")) string += "00002           CHAR    '" + std::string(1, c) + "'\n";
+    const std::string second = BytecodeFile(24,
+                                            "00001   main\n"
+                                            "00001           NUM.P32 #MEM+@1\n"
+                                            "00001           ARG.P32 \n"
+                                            "00001           NUM.P32 #MEM+asm\n"
+                                            "00001           JSI     \n"
+                                            "00001           RET.I32 \n"
+                                            "00002   @1\n" +
+                                                string + "00002           CHAR    0\n00003           END     \n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string operand;  // of the instruction spelled in b.$bi
+    };
+    for (const Case& row : std::vector<Case>{{{"*.$bi"}, "second"}, {{"b"}, ""}}) {
+        ProgramRun run = Optimise(row.arguments, {{"a.$bi", first}, {"b.$bi", second}});
+        EXPECT_EQ(FileOf(run, "b.$bo"), Crlf("\n; Bytecode After Optimisation ( 3 passes )\n\nSTYLE           BYTECODE\n"
+                                             "SIZED           4\nSAVED           19\nLOOPS           3\n"
+                                             "ERROR           0\n\n00001   main\n00001           NUM.P32 #MEM+" +
+                                             row.operand + "\n00001           RET.I32 \n00003           END     \n\n"))
+            << row.arguments[0];
+    }
+}
+
 // A chain of routines, each called only by the next and the last by nobody: each pass
 // removes one routine, so the chain outlasts the passes allowed.
 std::string ChainOfRoutines(int count) {
