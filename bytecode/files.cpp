@@ -38,14 +38,6 @@ void StartSizedRoom(int32_t sized, size_t linesLeft) {
     Bytecode.codeCount = 0;
 }
 
-// Errors that the writing tool counted count in this tool too. A negative count (only a
-// damaged file has one) is ignored: it would turn the error count into the fatal state.
-void AddWriterErrors(int32_t errors) {
-    if (errors <= 0) return;
-    int64_t total = static_cast<int64_t>(shell::Run.ErrorCount) + errors;
-    shell::Run.ErrorCount = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
-}
-
 // Appends a slot on the line of the slot that asks for it.
 void AppendLoadedInstruction(int32_t line, const std::string& opcode, const std::string& prefix,
                              const std::string& operand) {
@@ -134,7 +126,7 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
         else if (head == "LOOPS")
             Bytecode.loopCount = shell::RoundedValue(number);
         else if (head == "ERROR")
-            AddWriterErrors(shell::RoundedValue(number));
+            shell::AddCarriedErrors(shell::RoundedValue(number));
         else
             ReadCodeLine(text, forOptimise);
     }

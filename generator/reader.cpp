@@ -143,18 +143,7 @@ void ReadKernSection() {
 }
 
 // Errors the earlier stages counted reach this program's summary; this file still goes on.
-// Only a damaged file holds a negative count: added, it would cancel this run's own errors
-// (a kernel mistake reported, then "No errors detected") or turn the count into the fatal
-// state, which prints no summary at all; so it adds nothing. The total is held well below
-// the top of the count, so the errors this run still reports cannot overflow it.
-const int32_t MaxCarriedErrors = 1000000000;
-
-void ReadErrsSection() {
-    int32_t errors = RoundedValue(NextGeneratorLine());
-    if (errors <= 0) return;
-    int64_t total = static_cast<int64_t>(Run.ErrorCount) + errors;
-    Run.ErrorCount = static_cast<int32_t>(total < MaxCarriedErrors ? total : MaxCarriedErrors);
-}
+void ReadErrsSection() { AddCarriedErrors(RoundedValue(NextGeneratorLine())); }
 
 void ReadLibsSection() { ReadEntries(Tables.LibraryTable, ParseLibrary); }
 

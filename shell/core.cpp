@@ -104,6 +104,17 @@ void ErrorSummary(const std::string& message) {
         PrintLine(NumberText(Run.ErrorCount) + " errors detected");
 }
 
+// Only a damaged file holds a negative count: added, it would cancel this run's own errors
+// (an error reported, then "No errors detected") or turn the count into the fatal state,
+// which prints no summary at all; so it adds nothing. The total is held well below the top
+// of the count, so the errors this run still reports cannot overflow it.
+void AddCarriedErrors(int32_t errors) {
+    const int64_t MaxCarriedErrors = 1000000000;
+    if (errors <= 0) return;
+    int64_t total = static_cast<int64_t>(Run.ErrorCount) + errors;
+    Run.ErrorCount = static_cast<int32_t>(total < MaxCarriedErrors ? total : MaxCarriedErrors);
+}
+
 void Finish(const std::string& message) {
     bool shellCaller = OptionPresent("/SHELL");
     if (shellCaller) {

@@ -102,6 +102,9 @@ void ReportError(const std::string& text);
 [[noreturn]] void InternalError(const std::string& text);
 [[noreturn]] void Finish(const std::string& message);
 void ErrorSummary(const std::string& message);
+// Adds the errors an earlier stage of the tool chain counted (the ERROR line of a bytecode
+// file, the ERRS section of a generator file).
+void AddCarriedErrors(int32_t errors);
 
 // ---------------------------------------------------------------------------------
 // Identity of the host installation, cached on first use.

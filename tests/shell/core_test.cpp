@@ -268,3 +268,21 @@ TEST(ProgramIdentity, ProgramInTheCurrentOrRootDirectory) {
         EXPECT_EQ(ProgramDirectory(), row.directory) << row.executable;
     }
 }
+
+TEST(AddCarriedErrors, NegativeCountsAddNothingAndTheTotalStaysInRange) {
+    struct Row {
+        int32_t before, carried, after;
+    };
+    for (const Row& row : std::vector<Row>{{0, 2, 2},
+                                           {1, 0, 1},
+                                           {1, -1, 1},  // a damaged count never reaches the fatal state
+                                           {3, 2147483647, 1000000000},
+                                           {999999999, 5, 1000000000}}) {
+        FakeShell fake;
+        shell::Run.ErrorCount = row.before;
+        AddCarriedErrors(row.carried);
+        EXPECT_EQ(shell::Run.ErrorCount, row.after) << row.before << " + " << row.carried;
+        ReportError("one more");  // cannot overflow
+        EXPECT_EQ(shell::Run.ErrorCount, row.after + 1);
+    }
+}
