@@ -90,6 +90,28 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 
 // The C runtime's rule for the program name: quotes only switch the blanks' meaning, and
 // backslashes are ordinary characters.
+// An argument with a "/" after its first character, whose part before its last "/" is an
+// existing directory, is a path written with "/" ("sub/demo", "/home/u/demo.$gn") and gets
+// "\" separators. Options ("/SPIN") and names followed by options ("a.$gn/SPIN") keep their
+// meaning, because the text before their last "/" is no directory. Windows hands over one
+// command-line text, so its programs do not use this; the rule is the same there.
+std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (std::string argument : arguments) {
+        size_t slash = argument.find('/', 1);
+        size_t lastSlash = argument.find_last_of('/');
+        if (slash != std::string::npos && lastSlash > 0 &&
+            host::DirectoryExists(argument.substr(0, lastSlash))) {
+            for (char& c : argument)
+                if (c == '/') c = '\\';
+        }
+        if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
+        if (!text.empty()) text += " ";
+        text += argument;
+    }
+    return text;
+}
+
 std::string CommandLineAfterProgramName(const std::string& rawCommandLine) {
     size_t pos = 0;
     bool quoted = false;

@@ -88,6 +88,8 @@ bool StdoutIsConsole();
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);
 std::vector<std::string> ListFiles(const std::string& directory);
+// True when the path, as the host's own shell passed it, names an existing directory.
+bool DirectoryExists(const std::string& nativePath);
 std::FILE* OpenFile(const std::string& path, const char* mode);
 void WriteConsole(const std::string& bytes);
 [[noreturn]] void ExitProcess(int code);

@@ -179,6 +179,11 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(hostPath.c_str(), mode);
 }
 
+bool DirectoryExists(const std::string& nativePath) {
+    struct stat info;
+    return ::stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void WriteConsole(const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
@@ -189,27 +194,5 @@ void ExitProcess(int code) {
 }
 
 }  // namespace host
-
-// An argument with a "/" after its first character, whose part before its last "/" is an
-// existing directory, is a POSIX path ("sub/demo", "/home/u/demo.$gn") and gets "\"
-// separators. Options ("/SPIN") and names followed by options ("a.$gn/SPIN") keep their
-// meaning, because the text before their last "/" is no directory.
-std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (std::string argument : arguments) {
-        size_t slash = argument.find('/', 1);
-        size_t lastSlash = argument.find_last_of('/');
-        if (slash != std::string::npos && lastSlash > 0) {
-            struct stat info;
-            std::string directory = argument.substr(0, lastSlash);
-            if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                argument = host::WindowsForm(argument);
-        }
-        if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
-        if (!text.empty()) text += " ";
-        text += argument;
-    }
-    return text;
-}
 
 }  // namespace platform

@@ -132,6 +132,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), binaryMode.c_str());
 }
 
+bool DirectoryExists(const std::string& nativePath) { return IsDirectory(AttributesOf(nativePath)); }
+
 void WriteConsole(const std::string& bytes) {
     static const bool binary = SwitchStdoutToBinary();
     (void)binary;
@@ -144,26 +146,5 @@ void ExitProcess(int code) {
 }
 
 }  // namespace host
-
-// Windows hands over one command-line text, so the programs do not use this; it keeps the
-// same rule as on other hosts for callers that have separate arguments. An argument with
-// a "/" after its first character, whose part before its last "/" is an existing
-// directory, is a path written with "/" and gets "\" separators.
-std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (std::string argument : arguments) {
-        size_t slash = argument.find('/', 1);
-        size_t lastSlash = argument.find_last_of('/');
-        if (slash != std::string::npos && lastSlash > 0 &&
-            host::IsDirectory(host::AttributesOf(argument.substr(0, lastSlash)))) {
-            for (char& c : argument)
-                if (c == '/') c = '\\';
-        }
-        if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
-        if (!text.empty()) text += " ";
-        text += argument;
-    }
-    return text;
-}
 
 }  // namespace platform
