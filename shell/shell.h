@@ -40,7 +40,6 @@ struct TextInput {
 };
 bool OpenTextInput(TextInput& input, const std::string& path);  // false when missing
 bool ReadTextLine(TextInput& input, std::string& line);         // false at the end
-bool AtEndOfText(const TextInput& input);
 void CloseTextInput(TextInput& input);
 
 struct TextOutput {

@@ -177,8 +177,6 @@ bool ReadTextLine(TextInput& input, std::string& line) {
     return true;
 }
 
-bool AtEndOfText(const TextInput& input) { return !input.isOpen || input.next >= input.lines.size(); }
-
 void CloseTextInput(TextInput& input) { input = TextInput(); }
 
 bool CreateTextOutput(TextOutput& output, const std::string& path) {
