@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bytecode/store.h"
 #include "optimiser/optimiser.h"
@@ -41,22 +42,49 @@ void AddString(const std::string& label, const std::string& text) {
     Add("CHAR", "", "0");
 }
 
-// One procedure: locals, a global, a division by four, a comparison with zero, a string
-// literal passed to a library routine, a call of the procedure before it, a jump to a
-// jump, dead code after a jump and after the return.
+// One procedure: locals, a global, a division (by four, by one, or by six, which stays), a
+// comparison with zero, a string literal passed to a library routine with a duplicate
+// argument marker, a call of the procedure before it (now and then through a forwarding
+// routine), jumps to jumps, to the next slot, to an exit and to a return, repeated ABS
+// and NOT, an inverted conditional, two labels together, inserted assembly, dead code
+// after a jump and after the return.
 void AddProcedure(int k) {
     std::string n = std::to_string(k);
     std::string local = "@" + n + "_";
+    std::string previous = "f" + std::to_string(k - 1);
+    if (k > 0 && k % 6 == 0) {
+        // A routine that only forwards its call: its callers call the inner routine.
+        AddLabel("v" + n);
+        Add("ENT");
+        Add("NUM.P32", "#MEM+", previous);
+        Add("JSI");
+        Add("EXT");
+    }
+    if (k % 9 == 0) {
+        // An empty routine keeps no frame.
+        AddLabel("e" + n);
+        Add("NUM.I32", "#", "4");
+        Add("ENT");
+        Add("EXT");
+    }
     AddLabel("f" + n);
     Add("NUM.I32", "#", "8");
     Add("ENT");
     Add("NUM.P32", "#LOC+", "0");
     Add("NUM.P32", "#MEM+", "g" + std::to_string(k % GlobalCount));
     Add("GTI.I32");
+    if (k % 7 == 0) {
+        Add("ABS.S32");
+        Add("ABS.S32");
+    }
+    if (k % 11 == 0) {
+        Add("NOT.I32");
+        Add("NOT.I32");
+    }
     Add("PTI.I32");
     Add("NUM.P32", "#LOC+", "0");
     Add("GTI.S32");
-    Add("NUM.I32", "#", k % 3 == 0 ? "4" : "6");
+    Add("NUM.I32", "#", k % 5 == 0 ? "1" : k % 3 == 0 ? "4" : "6");
     Add("DIV.S32");
     Add("NUM.P32", "#LOC+", "4");
     Add("PTI.S32");
@@ -65,6 +93,15 @@ void AddProcedure(int k) {
     Add("NUM.I32", "#", "0");
     Add("NUM.P32", "#MEM+", local + "1");
     Add(k % 2 ? "JEQ.I32" : "JNE.I32");
+    if (k % 4 == 0) {
+        Add("NUM.P32", "#LOC+", "0");
+        Add("GTI.I32");
+        Add("NOT.I32");
+        Add("NUM.P32", "#MEM+", local + "7");
+        Add("JPF.I32");
+    }
+    Add("NUM.P32", "#LOC+", "0");
+    Add("ARG.I32");
     Add("NUM.P32", "#MEM+", local + "s");
     Add("ARG.P32");
     Add("NUM.P32", "#MEM+", "printf");
@@ -75,11 +112,19 @@ void AddProcedure(int k) {
         Add("NUM.P32", "#MEM+", "asm");
         Add("JSI");
     }
-    if (k > 0) {
-        Add("NUM.P32", "#MEM+", "f" + std::to_string(k - 1));
+    if (k % 9 == 0) {
+        Add("NUM.P32", "#MEM+", "e" + n);
         Add("JSI");
     }
-    Add("NUM.P32", "#MEM+", local + "2");
+    if (k > 0) {
+        Add("NUM.P32", "#MEM+", k % 6 == 0 ? "v" + n : previous);
+        Add("JSI");
+    }
+    Add("NUM.P32", "#MEM+", local + "5");
+    Add("JPI");
+    AddLabel(local + "5");
+    const char* target = k % 8 == 0 ? "4" : k % 8 == 1 ? "6" : k % 8 == 2 ? "8" : "2";
+    Add("NUM.P32", "#MEM+", local + target);
     Add("JPI");
     Add("NUM.I32", "#", "1");
     AddLabel(local + "1");
@@ -88,11 +133,17 @@ void AddProcedure(int k) {
     AddLabel(local + "2");
     Add("NUM.P32", "#MEM+", local + "3");
     Add("JPI");
+    AddLabel(local + "6");
+    AddLabel(local + "7");
     AddLabel(local + "3");
     Add("NUM.P32", "#LOC+", "4");
     Add("GTI.I32");
+    AddLabel(local + "8");
     Add("RET.I32");
+    Add("NUM.I32", "#", "2");
+    AddLabel(local + "4");
     Add("EXT");
+    Add("NUM.I32", "#", "3");
     AddString(local + "s", "ok");
     if (k % 10 == 0) AddString(local + "a", "NOT.I32");
     if (k % 50 == 0) AddString(local + "u", "unused");
@@ -104,13 +155,24 @@ void GenerateProgram() {
     Add("JPI");
     AddLabel("printf");
     Add("LIB");
+    Add("NUM.I32", "#", "3");  // dead code after a library stub
+    AddLabel("printf");
+    Add("LIB");
     AddLabel("asm");
     Add("LIB");
+    AddLabel("f0");  // a stub for a routine the program defines itself
+    Add("LIB");
+    AddString("@stray", "x");
+    Add("ADD.I32");  // dead code after a variable
     int procedures = 0;
     // Room for main, the globals and END.
-    while (bytecode::Bytecode.codeCount < ProgramSize - 8 - 2 * GlobalCount - 60) AddProcedure(procedures++);
+    while (bytecode::Bytecode.codeCount < ProgramSize - 12 - 2 * GlobalCount - 120) AddProcedure(procedures++);
     AddLabel("main");
     Add("ENT");
+    Add("NUM.P32", "#MEM+", "@stray");
+    Add("ARG.P32");
+    Add("NUM.P32", "#MEM+", "printf");
+    Add("JSI");
     Add("NUM.P32", "#MEM+", "f" + std::to_string(procedures - 1));
     Add("JSI");
     Add("EXT");
@@ -119,13 +181,37 @@ void GenerateProgram() {
         AddLabel("g" + std::to_string(g));
         Add(kinds[g % 3], "", "0");
     }
-    while (bytecode::Bytecode.codeCount < ProgramSize - 1) {
+    while (bytecode::Bytecode.codeCount < ProgramSize - 2) {
         AddLabel("spare" + std::to_string(bytecode::Bytecode.codeCount));
         Add("LONG", "", "0");
     }
+    if (bytecode::Bytecode.codeCount < ProgramSize - 1) Add("LONG", "", "0");  // the last variable's second item
     Add("END");
     std::printf("Generated %d instructions: %d procedures, %d globals\n", bytecode::Bytecode.codeCount, procedures,
                 GlobalCount);
+}
+
+// The trace messages of the optimisations, to show which ones the run exercised.
+const char* const TraceMessages[] = {
+    "Removed Consecutive Abs", "Removed Consecutive Not", "Fixed Inverted Conditional",
+    "Removed duplicate Arg markers", "Removed Div by One", "Replaced Div with Signed Shift Right",
+    "Reduce Enter followed by Exit", "Created Boolean conditional", "Removed Jump To Next",
+    "Updated Jump To Jump", "Updated Jump To Exit", "Updated Jump To Return", "Compacted Call via Vector",
+    "Removed Dead Code After Variable", "Removed Dead Code After Exit", "Removed Dead Code After Jump",
+    "Removed Dead Code After Lib", "Removed Dead Code After Return", "Removed unused literal",
+    "Removed unused variable", "Removed unused local label", "Removed unused function label",
+    "Removed consecutive label", "Removed Duplicate Lib", "Removed Linked Lib", "Moved variable to top of memory",
+    "Inserted Asm Code"};
+
+void PrintMessageCounts(const std::filesystem::path& log) {
+    shell::TextInput input;
+    if (!shell::OpenTextInput(input, log.string())) return;
+    std::string line;
+    std::vector<long> counts(sizeof TraceMessages / sizeof *TraceMessages, 0);
+    while (shell::ReadTextLine(input, line))
+        for (size_t m = 0; m < counts.size(); ++m)
+            if (line == TraceMessages[m]) ++counts[m];
+    for (size_t m = 0; m < counts.size(); ++m) std::printf("%8ld  %s\n", counts[m], TraceMessages[m]);
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point since) {
@@ -161,8 +247,9 @@ int main(int argc, char** argv) {
     double total = Milliseconds(start);
     if (withLog) {
         shell::CloseTextOutput(shell::Run.LogFile);
-        std::printf("Log of %.1f MB written\n",
+        std::printf("Log of %.1f MB written; windows changed, by message:\n",
                     static_cast<double>(std::filesystem::file_size(folder / "bench.log")) / 1e6);
+        PrintMessageCounts(folder / "bench.log");
     }
 
     std::printf("Load %.1f ms, optimise %.1f ms (%d passes, %d instructions saved, %d left), save %.1f ms\n", load,
