@@ -366,7 +366,7 @@ JNE_I32                 call    #PopTarget
                         jmp     #Fetch
 
 JGT_I32                 call    #PopTarget
-                        cmp     vm_x,vm_y wc wz
+                        cmp     vm_x,vm_y wc, wz
               if_a      mov     vm_pc,vm_t
                         jmp     #Fetch
 
@@ -381,12 +381,12 @@ JLT_I32                 call    #PopTarget
                         jmp     #Fetch
 
 JLE_I32                 call    #PopTarget
-                        cmp     vm_x,vm_y wc wz
+                        cmp     vm_x,vm_y wc, wz
               if_be     mov     vm_pc,vm_t
                         jmp     #Fetch
 
 JGT_S32                 call    #PopTarget
-                        cmps    vm_x,vm_y wc wz
+                        cmps    vm_x,vm_y wc, wz
               if_a      mov     vm_pc,vm_t
                         jmp     #Fetch
 
@@ -401,7 +401,7 @@ JLT_S32                 call    #PopTarget
                         jmp     #Fetch
 
 JLE_S32                 call    #PopTarget
-                        cmps    vm_x,vm_y wc wz
+                        cmps    vm_x,vm_y wc, wz
               if_be     mov     vm_pc,vm_t
                         jmp     #Fetch
 
@@ -643,7 +643,7 @@ ObjectRef               long    @ObjectRef              ' its own address, as DA
 LIB_MPY_S32
 LIB_MPY_I32             call    #PopYX
                         mov     vm_t1,#0
-                        shr     vm_y,#1 wc wz           ' loop: a bit of vm_y at a time
+                        shr     vm_y,#1 wc, wz           ' loop: a bit of vm_y at a time
               if_c      add     vm_t1,vm_x
                         shl     vm_x,#1
               if_nz     sub     vm_lmm_pc,#4*4          ' back to the loop

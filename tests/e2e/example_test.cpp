@@ -184,6 +184,27 @@ TEST(ShippedExample, OptimiseThenCompile) {
     }
 }
 
+// The example's Spin program through the Spin compiler, then run in the simulator: the C
+// program prints the sum of the squares of 1, 2 and 3 on the serial output.
+TEST(ShippedExample, RunsInTheSimulator) {
+    REQUIRE_TOOL(openspin, "openspin");
+    REQUIRE_TOOL(spinsim, "spinsim");
+    testing_support::RunFolder folder;
+    RunProgram(OPTIMISE_EXE, {"demo.$bi"},
+               {{"Kernel_110.Spin", Example("Kernel_110.Spin")}, {"demo.$gn", Example("demo.$gn")},
+                {"demo.$bi", Example("demo.$bi")}},
+               folder.path);
+    testing_support::ProgramRun compile = RunProgram(COMPILE_EXE, {"demo"}, {}, folder.path);
+    ASSERT_NE(compile.files["demo.Spin"], "");
+
+    testing_support::ToolRun assemble =
+        testing_support::RunTool(openspin, {"-q", "-o", "demo.binary", "demo.Spin"}, folder.path);
+    ASSERT_EQ(assemble.exitCode, 0) << assemble.output;
+    testing_support::ToolRun run = testing_support::RunTool(spinsim, {"-b9600", "demo.binary"}, folder.path);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "14\n");
+}
+
 TEST(ShippedExample, ExpandedKernelAssembles) {
     const std::string spin = Expected("demo.Spin");
     EXPECT_EQ(spin.find("***** ERROR"), std::string::npos);

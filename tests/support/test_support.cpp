@@ -158,6 +158,26 @@ std::string WindowsPathWithDrive(const std::string& hostPath) {
 
 std::string NativePath(const std::string& path) { return fs::path(path).make_preferred().string(); }
 
+std::string ToolPath(const std::string& name) {
+    std::string path;
+    if (name == "openspin") path = OPENSPIN_PATH;
+    if (name == "spinsim") path = SPINSIM_PATH;
+    if (name == "lcc-bytecode") path = LCC_BYTECODE_PATH;
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(path, error)) return "";
+    return path;
+}
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& folder) {
+    fs::path output = fs::path(MakeFolder()) / "output";
+    ToolRun run;
+    run.exitCode = host::RunProgram(program, arguments, folder, output.string());
+    run.output = ReadBytes(output);
+    RemoveFolder(output.parent_path().string());
+    return run;
+}
+
 bool HostHandsOverOneCommandLine() { return host::HandsOverOneCommandLine; }
 
 }  // namespace testing_support

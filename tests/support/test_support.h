@@ -101,6 +101,31 @@ std::string WindowsPathWithDrive(const std::string& hostPath);
 // ("sub/demo" stays on POSIX hosts and is "sub\demo" on Windows).
 std::string NativePath(const std::string& path);
 
+// The third-party tools of the chain's end-to-end tests (Spin compiler, simulator, lcc front
+// end), found when the build was configured: the CMake cache variables OPENSPIN, SPINSIM and
+// LCC_BYTECODE, searched in TOOLS_DIR/bin, the source tree's tools/bin and on PATH. `name` is
+// "openspin", "spinsim" or "lcc-bytecode". "" when the tool is missing (and always in a cross
+// build, whose test programs cannot start the build host's programs).
+std::string ToolPath(const std::string& name);
+
+// Skips the current test with the reason when the tool is missing; else sets `path`.
+#define REQUIRE_TOOL(path, name)                                                               \
+    const std::string path = testing_support::ToolPath(name);                                 \
+    if (path.empty()) GTEST_SKIP() << "the tool " << (name)                                    \
+                                   << " was not found when the build was configured "         \
+                                      "(build it with tools/build-tools.sh)"
+
+// A run of a tool: its standard output, and its exit code (-1 when it could not be started
+// or did not end normally).
+struct ToolRun {
+    std::string output;
+    int exitCode = -1;
+};
+
+// Runs a program in `folder` with the arguments, standard input from the null device.
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& folder);
+
 // True on hosts that hand a program one command-line text, which the tool shell splits
 // itself (Windows); false where a program gets separate arguments (POSIX).
 bool HostHandsOverOneCommandLine();
