@@ -442,8 +442,8 @@ void WriteItem(int32_t index, const std::string& label, const std::string& kind,
 }
 
 void WriteGeneratorFile(const std::string& programFile) {
-    shell::CloseTextOutput(Writer.GeneratorFile);
-    shell::CloseTextOutput(Writer.ListingFile);
+    shell::DiscardTextOutput(Writer.GeneratorFile);
+    shell::DiscardTextOutput(Writer.ListingFile);
     Writer = WriterState();
     const std::string base = shell::PathAndBase(programFile) + shell::Run.LogExtension;
     if (!shell::OptionPresent("/NOMAKE")) StartGeneratorFile(base + ".$gn", programFile);
