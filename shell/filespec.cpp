@@ -209,7 +209,8 @@ std::string NextMatch() {
         Run.LastMatch = entries.front();
         return DirectoryOf(listed) + Run.LastMatch;
     }
-    if (!platform::FileExists(listed)) FatalErrorWithHint("No such file as '" + listed + "'", ShellVariableHint(listed));
+    if (!platform::FileExists(listed))
+        FatalErrorWithHint("No such file as '" + listed + "'", ShellVariableHint(listed));
     return DirectoryOf(listed) + SpelledAsFound(listed);
 }
 

@@ -134,7 +134,8 @@ TEST(Readme, OptionTableHoldsEveryOptionOfTheHelpScreens) {
         const char* program;
         std::vector<std::string> arguments;
     };
-    for (const Screen& screen : {Screen{"Compile", {"/?"}}, Screen{"Compile", {"/ADVANCED:*"}}, Screen{"Optimise", {"/?"}}}) {
+    const Screen screens[] = {{"Compile", {"/?"}}, {"Compile", {"/ADVANCED:*"}}, {"Optimise", {"/?"}}};
+    for (const Screen& screen : screens) {
         std::string executable = std::string(screen.program) == "Compile" ? COMPILE_EXE : OPTIMISE_EXE;
         std::string console = RunProgram(executable, screen.arguments, {}).console;
         int options = 0;
