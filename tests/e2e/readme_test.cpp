@@ -126,9 +126,12 @@ TEST(Readme, MakeFileStopsAtTheFirstStepThatFails) {
 // may also stand in the row's last column, as "(as `/XTALn`)"), and that row names the
 // program among those whose screens list it.
 TEST(Readme, OptionTableHoldsEveryOptionOfTheHelpScreens) {
-    std::vector<std::string> rows;
-    for (const std::string& line : TextLines(Readme()))
-        if (line.rfind("| `", 0) == 0) rows.push_back(line);
+    std::vector<std::string> rows;  // of the table in the section "Options"
+    bool inOptions = false;
+    for (const std::string& line : TextLines(Readme())) {
+        if (line.rfind("## ", 0) == 0) inOptions = line == "## Options";
+        if (inOptions && line.rfind("| `", 0) == 0) rows.push_back(line);
+    }
     ASSERT_FALSE(rows.empty());
     struct Screen {
         const char* program;
