@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bytecode/store.h"
@@ -40,6 +41,19 @@ inline uint32_t ExpectedValue(const bytecode::Instruction& slot) {
         at = end;
     }
     return static_cast<uint32_t>(static_cast<uint64_t>(value));
+}
+
+// The value of a data item: CHAR 'A' is 65, REAL 1.5 its float's bits, any other its number.
+inline uint32_t ExpectedDataValue(const bytecode::Instruction& slot) {
+    const std::string& text = slot.operand;
+    if (text.size() == 3 && text[0] == '\'' && text[2] == '\'') return static_cast<unsigned char>(text[1]);
+    if (slot.opcode == "REAL" && text.find('.') != std::string::npos) {
+        const float number = std::strtof(text.c_str(), nullptr);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        return bits;
+    }
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::strtoll(text.c_str(), nullptr, 10)));
 }
 
 }  // namespace link_fixture
