@@ -33,7 +33,7 @@ namespace {
 
 const char* const KernelName = "Kernel_110";
 
-std::string Kernel() { return ReadTestFile("../examples/Kernel_110.Spin"); }
+std::string Kernel() { return Crlf(ReadTestFile("../examples/Kernel_110.Spin")); }
 
 // The kernel with three more library definitions before PUTCHAR's, their labels on lines
 // of their own and so aliases of its routine: enough for the project's other bytecode
@@ -80,9 +80,9 @@ protected:
     // there with the built Optimise.
     void Prepare(const ScratchFolder& folder, const Program& program, const std::string& kernel) {
         folder.Write("Kernel_110.Spin", kernel);
-        if (!program.symbols.empty()) folder.Write(program.name + ".$sy", ReadTestFile(program.symbols));
+        if (!program.symbols.empty()) folder.Write(program.name + ".$sy", Crlf(ReadTestFile(program.symbols)));
         const std::string extension = program.source.substr(program.source.size() - 4);
-        folder.Write(program.name + extension, ReadTestFile(program.source));
+        folder.Write(program.name + extension, Crlf(ReadTestFile(program.source)));
         if (extension != ".$bi") return;
         const testing_support::ProgramRun optimise =
             testing_support::RunProgram(OPTIMISE_EXE, {program.name + ".$bi"}, {}, folder.path);
