@@ -20,6 +20,7 @@ const int32_t FirstCoreNumber = 0xC0;
 // Columns of the CODE section (as the generator file's reader knows them).
 const size_t FirstByteColumn = 8;  // the first byte's two digits start in column 9
 const size_t ZeroRunColumn = 11;   // "00 [n]": the "[" in column 12
+const size_t LabelColumn = 24;     // the label before the item from column 25
 const size_t OpcodeColumn = 32;    // the item's opcode or directive word from column 33
 
 // Columns of the listing block.
@@ -32,8 +33,17 @@ struct CodeLine {
     int32_t address = 0;
     std::vector<uint8_t> bytes;
     std::string bytesText;
-    std::string word;  // the opcode or directive word the line describes
+    std::string word;   // the opcode or directive word the line describes
+    std::string label;  // the label that stands before the item, on its line or on one before
 };
+
+// The label a line names: from column 25, up to the opcode column (or the end of a label
+// line of its own).
+std::string LabelOfLine(const std::string& line) {
+    if (line.size() <= LabelColumn) return "";
+    const bool ownLine = line.size() <= OpcodeColumn || line[OpcodeColumn - 1] != ' ';
+    return shell::Trim(ownLine ? line.substr(LabelColumn) : line.substr(LabelColumn, OpcodeColumn - LabelColumn));
+}
 
 bool IsDataWord(const std::string& word) {
     return word == "BYTE" || word == "CHAR" || word == "WORD" || word == "LONG" || word == "REAL" || word == "SKIP";
@@ -72,6 +82,7 @@ std::vector<CodeLine> ReadCodeLines(const std::vector<std::string>& lines, int32
     auto at = std::find(lines.begin(), lines.end(), "CODE");
     if (at == lines.end()) return code;
     bool dataNext = false;
+    std::string label;  // a label on a line without bytes, for the next item
     for (++at; at != lines.end(); ++at) {
         const std::string line = shell::TrimRight(*at);
         if (line.empty()) break;
@@ -79,8 +90,11 @@ std::vector<CodeLine> ReadCodeLines(const std::vector<std::string>& lines, int32
             dataNext = true;
             continue;
         }
+        if (!LabelOfLine(line).empty()) label = LabelOfLine(line);
         if (line.size() <= FirstByteColumn || line[FirstByteColumn] == ' ') continue;
         code.push_back(ReadCodeLine(line));
+        code.back().label = label;
+        label.clear();
         if (dataNext) dataAddress = code.back().address;
         dataNext = false;
     }
@@ -185,6 +199,7 @@ Disassembly DisassembleGeneratorText(const std::vector<std::string>& lines) {
     for (const CodeLine& line : code) {
         DecodedItem item = IsDataWord(line.word) ? DecodeData(line) : DecodeAt(image, line.address, names, result);
         item.bytes = line.bytesText;
+        item.label = line.label;
         if (item.length != static_cast<int32_t>(line.bytes.size()))
             result.problems.push_back(AddressText(line.address) + ": the kernel reads " + shell::NumberText(item.length) +
                                       " bytes, the line has " + shell::NumberText(static_cast<int64_t>(line.bytes.size())));
@@ -211,11 +226,10 @@ void ListDisassembly(shell::TextOutput& listing, const Disassembly& disassembly)
                                       "Operand");
     shell::WriteTextLine(listing, "");
     for (const DecodedItem& item : disassembly.items) {
+        const std::string address = shell::HexText(static_cast<uint32_t>(item.address), 4);
         if (item.address == disassembly.dataAddress) shell::WriteTextLine(listing, "");
-        shell::WriteTextLine(listing, PadColumn(PadColumn(PadColumn(shell::HexText(static_cast<uint32_t>(item.address), 4),
-                                                                    BytesColumn) +
-                                                              item.bytes,
-                                                          FormColumn) +
+        if (!item.label.empty()) shell::WriteTextLine(listing, PadColumn(address, BytesColumn) + item.label + ":");
+        shell::WriteTextLine(listing, PadColumn(PadColumn(PadColumn(address, BytesColumn) + item.bytes, FormColumn) +
                                                     item.form,
                                                 OperandColumn) +
                                           item.operand);

@@ -21,6 +21,7 @@ struct DecodedItem {
     int32_t kind = -1;    // a push's kind: 0 plain, 1 global memory, 2 arguments, 3 locals; else -1
     uint32_t value = 0;   // a push's number or offset, a special register's code, a data value
     bool isData = false;  // a data item (BYTE, CHAR, WORD, LONG, REAL, SKIP)
+    std::string label;    // the label the CODE section puts before it, or ""
 };
 
 struct Disassembly {
@@ -34,8 +35,8 @@ Disassembly DisassembleGeneratorText(const std::vector<std::string>& lines);
 // The same from a file; false (and nothing decoded) when it cannot be read.
 bool DisassembleGeneratorFile(const std::string& fileName, Disassembly& disassembly);
 
-// The "Disassembly" block of a listing: each item's address, bytes, form and operand, then
-// the problems found.
+// The "Disassembly" block of a listing: each item's label on a line of its own, its
+// address, bytes, form and operand; then the problems found.
 void ListDisassembly(shell::TextOutput& listing, const Disassembly& disassembly);
 
 }  // namespace builder

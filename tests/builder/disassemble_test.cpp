@@ -79,7 +79,7 @@ TEST(Disassembler, DataItemsAndLinesWithoutBytes) {
         "0000    C0              main    ADD.S32 ",
         "0001                            S2I.I32 ",
         "0001                    @averylonglabel",
-        "0001    68              @s      CHAR    'h'",
+        "0001    68                      CHAR    'h'",
         "0002    00                      CHAR    0",
         "DATA",
         "0004    34 12           w       WORD    4660",
@@ -92,6 +92,9 @@ TEST(Disassembler, DataItemsAndLinesWithoutBytes) {
     EXPECT_EQ(items, (std::vector<std::string>{"0000 1 ADD.I32 ", "0001 1 CHAR 104 data", "0002 1 CHAR 0 data",
                                                "0004 2 WORD 4660 data", "0008 4 LONG -2 data",
                                                "000C 12 SKIP  data"}));
+    std::vector<std::string> labels;
+    for (const DecodedItem& item : result.items) labels.push_back(item.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"main", "@averylonglabel", "", "w", "l", "buf"}));
     EXPECT_EQ(result.items[5].bytes, "00 [12]");
     EXPECT_EQ(result.items[4].bytes, "FE FF FF FF");
     EXPECT_EQ(result.dataAddress, 4);
@@ -137,6 +140,7 @@ TEST(Disassembler, ListingBlock) {
                                             "Addr    Bytes                   Form        Operand\n\n"
                                             "0000    84 03                   NUM.K1M     #MEM+$0003\n"
                                             "0002    C0                      JPI         \n\n"
+                                            "0003    x:\n"
                                             "0003    05                      BYTE        5\n"
                                             "0004    D7                      $D7         \n\n"
                                             "$0004: the byte $D7 is no opcode in use\n"));
