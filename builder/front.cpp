@@ -4,10 +4,11 @@
 // code fills the pointer-valued data, signed right shifts keep their sign, and the stage
 // writes the bytecode file with the function signatures and the data alignments beside
 // it. A stage that counted an error writes none of them.
+#include "builder/front.h"
+
 #include <algorithm>
 
 #include "builder/builder.h"
-#include "builder/front.h"
 #include "bytecode/store.h"
 #include "shell/shell.h"
 

@@ -33,8 +33,8 @@ std::unordered_map<std::string, Owner> ExportedOwners(const std::vector<LccUnit>
             auto inserted = owners.emplace(definition.name, Owner{u, definition.line});
             if (inserted.second) continue;
             const Owner& first = inserted.first->second;
-            shell::ReportError(LineLocation(units[u], definition.line) + ": '" + definition.name +
-                               "' is defined in " + SourceName(units[first.unit], first.line) +
+            shell::ReportError(LineLocation(units[u], definition.line) + ": '" + definition.name + "' is defined in " +
+                               SourceName(units[first.unit], first.line) +
                                " too; define it in one input file (extern elsewhere), or make it static");
         }
     }
@@ -53,7 +53,8 @@ void RenameStatics(const std::vector<LccUnit>& units, ProgramFacts& program) {
     for (size_t u = 0; u < units.size(); ++u)
         for (const Definition& definition : units[u].definitions)
             if (!definition.exported && mentions[definition.name] > 1)
-                program.renames[u][definition.name] = definition.name + "@" + shell::NumberText(static_cast<int64_t>(u + 1));
+                program.renames[u][definition.name] =
+                    definition.name + "@" + shell::NumberText(static_cast<int64_t>(u + 1));
 }
 
 // An import of a name another unit exports goes (the definition serves); of the imports
@@ -146,9 +147,8 @@ struct TypeNameRow {
     const char* name;
 };
 const TypeNameRow TypeNameTable[] = {
-    {"I1", "char"},          {"I2", "short"},          {"I4", "int"},     {"U1", "unsigned char"},
-    {"U2", "unsigned short"}, {"U4", "unsigned int"}, {"P4", "char *"}, {"F4", "float"},
-    {"V", "void"},
+    {"I1", "char"},         {"I2", "short"},  {"I4", "int"},   {"U1", "unsigned char"}, {"U2", "unsigned short"},
+    {"U4", "unsigned int"}, {"P4", "char *"}, {"F4", "float"}, {"V", "void"},
 };
 
 std::string TypeName(const std::string& letters) {

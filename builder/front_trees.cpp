@@ -24,15 +24,13 @@ struct OperatorRow {
     bool statement;
 };
 const OperatorRow OperatorTable[] = {
-    {"ADDRG", 0, false}, {"ADDRF", 0, false}, {"ADDRL", 0, false}, {"CNST", 0, false},
-    {"LABEL", 0, true},  {"INDIR", 1, false}, {"CVF", 1, false},   {"CVI", 1, false},
-    {"CVU", 1, false},   {"CVP", 1, false},   {"NEG", 1, false},   {"BCOM", 1, false},
-    {"CALL", 1, false},  {"ARG", 1, true},    {"RET", 1, true},    {"JUMP", 1, true},
-    {"ADD", 2, false},   {"SUB", 2, false},   {"MUL", 2, false},   {"DIV", 2, false},
-    {"MOD", 2, false},   {"LSH", 2, false},   {"RSH", 2, false},   {"BAND", 2, false},
-    {"BOR", 2, false},   {"BXOR", 2, false},  {"ASGN", 2, true},   {"EQ", 2, true},
-    {"NE", 2, true},     {"GT", 2, true},     {"GE", 2, true},     {"LT", 2, true},
-    {"LE", 2, true},
+    {"ADDRG", 0, false}, {"ADDRF", 0, false}, {"ADDRL", 0, false}, {"CNST", 0, false}, {"LABEL", 0, true},
+    {"INDIR", 1, false}, {"CVF", 1, false},   {"CVI", 1, false},   {"CVU", 1, false},  {"CVP", 1, false},
+    {"NEG", 1, false},   {"BCOM", 1, false},  {"CALL", 1, false},  {"ARG", 1, true},   {"RET", 1, true},
+    {"JUMP", 1, true},   {"ADD", 2, false},   {"SUB", 2, false},   {"MUL", 2, false},  {"DIV", 2, false},
+    {"MOD", 2, false},   {"LSH", 2, false},   {"RSH", 2, false},   {"BAND", 2, false}, {"BOR", 2, false},
+    {"BXOR", 2, false},  {"ASGN", 2, true},   {"EQ", 2, true},     {"NE", 2, true},    {"GT", 2, true},
+    {"GE", 2, true},     {"LT", 2, true},     {"LE", 2, true},
 };
 
 const OperatorRow* FindOperator(const std::string& name) {
@@ -79,8 +77,8 @@ struct TreeNode {
     std::string type;     // type letters: "P4", "V", "F8"
     std::string operand;  // "x", "$3", "4"
     int32_t line = 0;
-    int32_t firstLine = 0;              // first line of the node's tree
-    int32_t movedDestination = -1;      // for a call: the destination moved in front of its arguments
+    int32_t firstLine = 0;          // first line of the node's tree
+    int32_t movedDestination = -1;  // for a call: the destination moved in front of its arguments
 };
 
 // The pass over one unit.
@@ -90,14 +88,14 @@ struct TreePass {
     std::vector<int32_t> stack;      // values pushed and not yet taken, as nodes
     std::vector<int32_t> arguments;  // ARG statements since the last call or other statement
     std::string segment = "code";
-    int32_t alignment = 0;     // of the next data label
-    std::string dataLabel;     // the data label in force and the offset of the next datum
+    int32_t alignment = 0;  // of the next data label
+    std::string dataLabel;  // the data label in force and the offset of the next datum
     int32_t dataOffset = 0;
-    int32_t function = -1;     // the function being read, by its place in unit.functions
-    int32_t treeStart = 0;     // first line of the statement being read
+    int32_t function = -1;  // the function being read, by its place in unit.functions
+    int32_t treeStart = 0;  // first line of the statement being read
     std::unordered_set<std::string> exported;
     std::unordered_set<std::string> reported;  // refusal and place, reported once
-    bool stopped = false;      // the text cannot be read further
+    bool stopped = false;                      // the text cannot be read further
     explicit TreePass(LccUnit& u) : unit(u) {}
 };
 
@@ -108,14 +106,14 @@ std::string LccLocation(const LccUnit& unit, int32_t line) {
     return unit.fileName + ":" + shell::NumberText(unit.lines[static_cast<size_t>(line)].number);
 }
 
-// A refusal is reported once per statement (once per C line when -g gave it), so that
-// the many operators of one double expression give one message.
+// A refusal of the C source is reported once per statement (once per C line when -g gave
+// it), so that the many operators of one double expression give one message; a fault of
+// the text once per line.
 void Refuse(TreePass& pass, int32_t line, Refusal refusal, const std::string& word) {
     const RefusalRow& row = FindRefusal(refusal);
     const LccLine& source = pass.unit.lines[static_cast<size_t>(line)];
-    const std::string place = row.cSource && !source.cFile.empty()
-                                  ? source.cFile + ":" + shell::NumberText(source.cLine)
-                                  : "#" + shell::NumberText(pass.treeStart);
+    std::string place = "#" + shell::NumberText(row.cSource ? pass.treeStart : line);
+    if (row.cSource && !source.cFile.empty()) place = source.cFile + ":" + shell::NumberText(source.cLine);
     if (!pass.reported.insert(shell::NumberText(static_cast<int>(refusal)) + " " + place).second) return;
     const std::string where = row.cSource ? LineLocation(pass.unit, line) : LccLocation(pass.unit, line);
     shell::ReportError(where + ": '" + word + "': " + row.text);
@@ -183,7 +181,8 @@ void FinishCall(TreePass& pass, int32_t call, const std::vector<int32_t>& operan
         CallFacts& facts = inserted.first->second;
         if (arguments.size() > facts.argumentTypes.size()) {
             facts.argumentTypes.clear();
-            for (int32_t argument : arguments) facts.argumentTypes.push_back(pass.nodes[static_cast<size_t>(argument)].type);
+            for (int32_t argument : arguments)
+                facts.argumentTypes.push_back(pass.nodes[static_cast<size_t>(argument)].type);
         }
     }
     if (arguments.empty()) return;
@@ -285,10 +284,9 @@ void TakeOperator(TreePass& pass, int32_t line, const std::string& word, const s
 
 void Align(TreePass& pass, int32_t, const std::string& rest) { pass.alignment = shell::RoundedValue(rest); }
 
+// "code", "data", "bss" and "lit" stand alone on their line.
 void Segment(TreePass& pass, int32_t line, const std::string&) {
-    std::string word, rest;
-    SplitWord(pass.unit.lines[static_cast<size_t>(line)].text, word, rest);
-    pass.segment = word;
+    pass.segment = pass.unit.lines[static_cast<size_t>(line)].text;
 }
 
 void Export(TreePass& pass, int32_t, const std::string& rest) { pass.exported.insert(rest); }
@@ -352,10 +350,10 @@ struct DirectiveRow {
     void (*action)(TreePass& pass, int32_t line, const std::string& rest);
 };
 const DirectiveRow DirectiveTable[] = {
-    {"align", Align},       {"code", Segment},     {"data", Segment},         {"bss", Segment},
-    {"lit", Segment},       {"export", Export},    {"import", ImportName},    {"byte", Datum},
-    {"skip", Space},        {"address", Address},  {"proc", Procedure},       {"endproc", ProcedureEnd},
-    {"pop", Pop},           {"file", Nothing},     {"line", Nothing},         {"comment", Nothing},
+    {"align", Align}, {"code", Segment},    {"data", Segment},      {"bss", Segment},
+    {"lit", Segment}, {"export", Export},   {"import", ImportName}, {"byte", Datum},
+    {"skip", Space},  {"address", Address}, {"proc", Procedure},    {"endproc", ProcedureEnd},
+    {"pop", Pop},     {"file", Nothing},    {"line", Nothing},      {"comment", Nothing},
 };
 
 void TakeDirective(TreePass& pass, int32_t line, const std::string& word, const std::string& rest) {

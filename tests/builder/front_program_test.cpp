@@ -71,8 +71,9 @@ TEST(FrontProgram, ImportsBindToTheDefiningFileOrTheLibrary) {
     const std::vector<LccUnit> units = Units({
         {"a.lcc", Main + "proc f 0 0\nADDRGP4 shared\nINDIRI4\nARGI4\nADDRGP4 putchar\nCALLI4\nendproc f 0 0\n"
                          "import putchar\nimport shared\n"},
-        {"b.lcc", "data\nexport shared\nalign 4\nLABELV shared\nbyte 4 7\ncode\nproc g 0 0\nADDRGP4 putchar\n"
-                  "CALLI4\nADDRGP4 abs\nCALLI4\nendproc g 0 0\nimport abs\nimport putchar\n"},
+        {"b.lcc",
+         "data\nexport shared\nalign 4\nLABELV shared\nbyte 4 7\ncode\nproc g 0 0\nADDRGP4 putchar\n"
+         "CALLI4\nADDRGP4 abs\nCALLI4\nendproc g 0 0\nimport abs\nimport putchar\n"},
     });
     const ProgramFacts program = JoinUnits(units);
     EXPECT_EQ(fake.console, "");
@@ -139,12 +140,9 @@ TEST(FrontProgram, Signatures) {
     const ProgramFacts program = JoinUnits(units);
     EXPECT_EQ(fake.console, "");
     EXPECT_EQ(SignatureLines(units, program),
-              (std::vector<std::string>{"function add = int function(int,unsigned int)",
-                                        "function narrow = int function(int)",
-                                        "function loop = int function(int,int)",
-                                        "function text = char * function(char *)",
-                                        "function half = float function(float)",
-                                        "function none = void function(void)",
-                                        "function main = void function(void)",
-                                        "function putchar = int function(int)"}));
+              (std::vector<std::string>{
+                  "function add = int function(int,unsigned int)", "function narrow = int function(int)",
+                  "function loop = int function(int,int)", "function text = char * function(char *)",
+                  "function half = float function(float)", "function none = void function(void)",
+                  "function main = void function(void)", "function putchar = int function(int)"}));
 }

@@ -211,20 +211,22 @@ TEST_F(FrontStageTest, ManyFilesMakeOneProgram) {
     std::string calls;
     for (int k = 1; k < count; ++k) {
         const std::string name = "part" + std::to_string(k);
-        folder.Write(name + ".lcc",
-                     "data\nalign 4\nLABELV counter\nbyte 4 " + std::to_string(k) +
-                         "\ncode\nproc helper 0 0\nADDRGP4 counter\nINDIRI4\nRETI4\nendproc helper 0 0\n"
-                         "export " + name + "\nproc " + name + " 0 0\nADDRGP4 helper\nCALLI4\nARGI4\nADDRGP4 putchar\n"
-                         "CALLI4\nendproc " + name + " 0 0\nimport putchar\n");
+        folder.Write(name + ".lcc", "data\nalign 4\nLABELV counter\nbyte 4 " + std::to_string(k) +
+                                        "\ncode\nproc helper 0 0\nADDRGP4 counter\nINDIRI4\nRETI4\nendproc helper 0 0\n"
+                                        "export " +
+                                        name + "\nproc " + name +
+                                        " 0 0\nADDRGP4 helper\nCALLI4\nARGI4\nADDRGP4 putchar\n"
+                                        "CALLI4\nendproc " +
+                                        name + " 0 0\nimport putchar\n");
         files.push_back(name + ".lcc");
         calls += "ADDRGP4 " + name + "\nCALLV\n";
     }
-    folder.Write("main.lcc", "code\nexport main\nproc main 0 0\n" + calls + "endproc main 0 0\nimport putchar\n" +
-                                 [&] {
-                                     std::string imports;
-                                     for (int k = 1; k < count; ++k) imports += "import part" + std::to_string(k) + "\n";
-                                     return imports;
-                                 }());
+    folder.Write(
+        "main.lcc", "code\nexport main\nproc main 0 0\n" + calls + "endproc main 0 0\nimport putchar\n" + [&] {
+            std::string imports;
+            for (int k = 1; k < count; ++k) imports += "import part" + std::to_string(k) + "\n";
+            return imports;
+        }());
     files.insert(files.begin(), "main.lcc");
     ASSERT_TRUE(builder::FrontStage(files, "many"));
     EXPECT_EQ(fake.console, "");
@@ -252,54 +254,55 @@ TEST_F(FrontStageTest, ManyFilesMakeOneProgram) {
 // the non-empty lines of all files as the conversion counts them, also where the stage
 // moved, added or split lines.
 TEST_F(FrontStageTest, SlotsKeepTheLinesOfTheLccText) {
-    folder.Write("a.lcc", "code\n\nexport main\nproc main 8 4\nCNSTI4 2\nARGI4\nADDRLP4 4\nADDRGP4 f\nCALLI4\n"
-                          "ASGNI4\nADDRGP4 g\nCALLI4\nendproc main 8 4\n");
-    folder.Write("b.lcc", "data\nalign 4\nLABELV t\naddress f\ncode\nexport f\nproc f 0 0\nADDRGP4 t+4\nINDIRI4\n"
-                          "RETI4\nendproc f 0 0\n");
+    folder.Write("a.lcc",
+                 "code\n\nexport main\nproc main 8 4\nCNSTI4 2\nARGI4\nADDRLP4 4\nADDRGP4 f\nCALLI4\n"
+                 "ASGNI4\nADDRGP4 g\nCALLI4\nendproc main 8 4\n");
+    folder.Write("b.lcc",
+                 "data\nalign 4\nLABELV t\naddress f\ncode\nexport f\nproc f 0 0\nADDRGP4 t+4\nINDIRI4\n"
+                 "RETI4\nendproc f 0 0\n");
     ASSERT_TRUE(builder::FrontStage({"a.lcc", "b.lcc"}, "lines"));
     const std::vector<std::string> lines = TextLines(folder.Read("lines.$bi"));
     const std::vector<std::string> code(lines.begin() + 7, lines.end());
-    EXPECT_EQ(code, (std::vector<std::string>{
-                        "00016           NUM.P32 #MEM+t",  // start-up code: b.lcc's `address f`
-                        "00016           NUM.P32 #MEM+f",
-                        "00016           PTI.P32 ",
-                        "00000           NUM.P32 #MEM+main",
-                        "00000           JPI     ",
-                        "00003   main",
-                        "00003           NUM.I32 #8",
-                        "00003           ENT     ",
-                        "00006           NUM.P32 #LOC+4",  // moved in front of the argument
-                        "00004           NUM.S32 #2",
-                        "00005           ARG.S32 ",
-                        "00007           NUM.P32 #MEM+f",
-                        "00008           JFI.S32 ",
-                        "00009           PTI.S32 ",
-                        "00010           NUM.P32 #MEM+g",
-                        "00011           JSI     ",        // its value dropped
-                        "00012           EXT     ",
-                        "00012           NUM.P32 #MEM+main",
-                        "00012           JPI     ",
-                        "00015   t",
-                        "00016           LONG    0",
-                        "00019   f",
-                        "00019           ENT     ",
-                        "00020           NUM.P32 #MEM+t",  // t+4 split
-                        "00020           NUM.S32 #4",
-                        "00020           ADD.P32 ",
-                        "00021           GTI.S32 ",
-                        "00022           RET.S32 ",
-                        "00023           EXT     ",
-                        "00023           END     ",
-                        ""}));
+    EXPECT_EQ(code, (std::vector<std::string>{"00016           NUM.P32 #MEM+t",  // start-up code: b.lcc's `address f`
+                                              "00016           NUM.P32 #MEM+f",
+                                              "00016           PTI.P32 ",
+                                              "00000           NUM.P32 #MEM+main",
+                                              "00000           JPI     ",
+                                              "00003   main",
+                                              "00003           NUM.I32 #8",
+                                              "00003           ENT     ",
+                                              "00006           NUM.P32 #LOC+4",  // moved in front of the argument
+                                              "00004           NUM.S32 #2",
+                                              "00005           ARG.S32 ",
+                                              "00007           NUM.P32 #MEM+f",
+                                              "00008           JFI.S32 ",
+                                              "00009           PTI.S32 ",
+                                              "00010           NUM.P32 #MEM+g",
+                                              "00011           JSI     ",  // its value dropped
+                                              "00012           EXT     ",
+                                              "00012           NUM.P32 #MEM+main",
+                                              "00012           JPI     ",
+                                              "00015   t",
+                                              "00016           LONG    0",
+                                              "00019   f",
+                                              "00019           ENT     ",
+                                              "00020           NUM.P32 #MEM+t",  // t+4 split
+                                              "00020           NUM.S32 #4",
+                                              "00020           ADD.P32 ",
+                                              "00021           GTI.S32 ",
+                                              "00022           RET.S32 ",
+                                              "00023           EXT     ",
+                                              "00023           END     ",
+                                              ""}));
 }
 
 // The lcc output committed beside the C test programs is what lcc writes.
 TEST(FrontStageFixtures, CommittedLccOutputIsWhatLccWrites) {
     REQUIRE_TOOL(lcc, "lcc-bytecode");
     ScratchFolder folder;
-    const testing_support::ToolRun run = testing_support::RunTool(
-        std::string(TESTS_SOURCE_DIR) + "/check-lcc-output.sh", {lcc, std::string(TESTS_SOURCE_DIR) + "/builder/front"},
-        folder.path);
+    const testing_support::ToolRun run =
+        testing_support::RunTool(std::string(TESTS_SOURCE_DIR) + "/check-lcc-output.sh",
+                                 {lcc, std::string(TESTS_SOURCE_DIR) + "/builder/front"}, folder.path);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(" 0 failed"), std::string::npos) << run.output;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,8 +89,8 @@ TEST(FrontTrees, UnusedCallResultsArePopped) {
         {"CNSTI4 97\nARGI4\nADDRGP4 putchar\nCALLI4\nCNSTI4 1\nARGI4\nADDRGP4 f\nCALLV\n",
          "CNSTI4 97\nARGI4\nADDRGP4 putchar\nCALLI4\npop\nCNSTI4 1\nARGI4\nADDRGP4 f\nCALLV\n", ""},
         // at the end of the routine, and before -g's comment and line directives
-        {"ADDRGP4 f\nCALLU4\nLABELV $1\nendproc main 0 0\n",
-         "ADDRGP4 f\nCALLU4\npop\nLABELV $1\nendproc main 0 0\n", ""},
+        {"ADDRGP4 f\nCALLU4\nLABELV $1\nendproc main 0 0\n", "ADDRGP4 f\nCALLU4\npop\nLABELV $1\nendproc main 0 0\n",
+         ""},
         {"ADDRGP4 f\nCALLP4\n;    x = 1;\nline 7\nADDRLP4 0\nCNSTI4 1\nASGNI4\n",
          "ADDRGP4 f\nCALLP4\npop\n;    x = 1;\nline 7\nADDRLP4 0\nCNSTI4 1\nASGNI4\n", ""},
         // two in a row, the second through a pointer, and a float result
@@ -131,8 +133,7 @@ TEST(FrontTrees, OffsetsAndPlaceholders) {
         {"ADDRGP4 $15-4\nINDIRP4\nJUMPV\n", "ADDRGP4 $15\nCNSTI4 -4\nADDP4\nINDIRP4\nJUMPV\n", ""},
         {"ADDRGP4 m+12+4\nINDIRI4\nRETI4\n", "ADDRGP4 m\nCNSTI4 16\nADDP4\nINDIRI4\nRETI4\n", ""},
         {"ADDRLP4 28+24\nINDIRI4\nRETI4\n", "", ""},
-        {"data\nalign 4\nLABELV p\naddress $1\naddress x+4\n",
-         "data\nalign 4\nLABELV p\nbyte 4 0\nbyte 4 0\n", ""},
+        {"data\nalign 4\nLABELV p\naddress $1\naddress x+4\n", "data\nalign 4\nLABELV p\nbyte 4 0\nbyte 4 0\n", ""},
     });
 }
 
@@ -156,21 +157,23 @@ TEST(FrontTrees, Refusals) {
         {"file \"f.c\"\nline 12\nADDRLP4 0\nINDIRF8\nRETF8\nline 13\nADDRLP4 0\nINDIRF8\nRETF8\n", "",
          "f.c:12: 'INDIRF8': " + dbl + "f.c:13: 'INDIRF8': " + dbl},
         {"ADDRGP4 a\nADDRGP4 b\nINDIRB\nASGNB 8\n", "", "t.lcc:3: 'INDIRB': " + structure},
-        {"CNSTI4 1\nARGI4\nADDRLP4 4\nINDIRP4\nADDRGP4 f\nCALLI4\nASGNI4\n", "",
-         "t.lcc:6: 'CALLI4': " + destination},
+        {"CNSTI4 1\nARGI4\nADDRLP4 4\nINDIRP4\nADDRGP4 f\nCALLI4\nASGNI4\n", "", "t.lcc:6: 'CALLI4': " + destination},
         {"CNSTI4 1\nARGI4\nADDRGP4 g\nADDRGP4 f\nCALLI4\nASGNI4\n", "", "t.lcc:5: 'CALLI4': " + destination},
-        {"CNSTI4 1\nARGI4\nADDRLP4 4\nADDRGP4 f\nCALLI4\nADDI4\nRETI4\n", "ADDRLP4 4\nCNSTI4 1\nARGI4\nADDRGP4 f\nCALLI4\nADDI4\nRETI4\n",
-         "t.lcc:5: 'CALLI4': " + destination},
+        {"CNSTI4 1\nARGI4\nADDRLP4 4\nADDRGP4 f\nCALLI4\nADDI4\nRETI4\n",
+         "ADDRLP4 4\nCNSTI4 1\nARGI4\nADDRGP4 f\nCALLI4\nADDI4\nRETI4\n", "t.lcc:5: 'CALLI4': " + destination},
         {"ADDRLP4 0\nINDIRI4\nLABELV $1\n", "",
          "t.lcc:2: 'INDIRI4': a value that nothing uses is left on the stack; only a call's unused result "
          "can be dropped\n"},
         // faults of the text name the lcc line even with -g
-        {"file \"f.c\"\nline 3\nweird 1  2\nCNSTI4 1\nRETI4\n", "",
-         "t.lcc:3: 'weird 1  2': unknown lcc stack code; the conversion has no rule for it\n"},
-        {"CNSTI4 1\nFROBI4\nRETI4\n", "", "t.lcc:2: 'FROBI4': unknown lcc stack code; the conversion has no rule for it\n"},
+        {"file \"f.c\"\nline 3\nweird 1  2\nodd\nCNSTI4 1\nRETI4\n", "",
+         "t.lcc:3: 'weird 1  2': unknown lcc stack code; the conversion has no rule for it\n"
+         "t.lcc:4: 'odd': unknown lcc stack code; the conversion has no rule for it\n"},
+        {"CNSTI4 1\nFROBI4\nRETI4\n", "",
+         "t.lcc:2: 'FROBI4': unknown lcc stack code; the conversion has no rule for it\n"},
         {"CNSTI4 1\nADDQ4\n", "", "t.lcc:2: 'ADDQ4': unknown lcc stack code; the conversion has no rule for it\n"},
         {"CNSTI4 1\nADDI4\n", "", "t.lcc:2: 'ADDI4': operands missing; this is not stack code as lcc writes it\n"},
-        {"address x\n", "byte 4 0\n", "t.lcc:1: 'address': operands missing; this is not stack code as lcc writes it\n"},
+        {"address x\n", "byte 4 0\n",
+         "t.lcc:1: 'address': operands missing; this is not stack code as lcc writes it\n"},
     });
 }
 
@@ -181,7 +184,8 @@ TEST(FrontTrees, FactsForTheLaterSteps) {
         "data\nexport t\nalign 4\nLABELV t\nbyte 1 1\nskip 3\naddress $1\nbyte 4 2\naddress f\n"
         "lit\nalign 1\nLABELV $1\nbyte 1 0\n"
         "code\nexport f\nproc f 4 8\nADDRFP4 4\nINDIRU4\nADDRFP4 0\nINDIRI4\nADDI4\nRETI4\nendproc f 4 8\n"
-        "proc s 0 0\nADDRGP4 v\nINDIRI4\nARGI4\nADDRGP4 f\nCALLV\nADDRGP4 v\nADDRGP4 q\nINDIRP4\nASGNP4\nendproc s 0 0\n"
+        "proc s 0 0\nADDRGP4 v\nINDIRI4\nARGI4\nADDRGP4 f\nCALLV\nADDRGP4 v\nADDRGP4 q\nINDIRP4\nASGNP4\nendproc s 0 "
+        "0\n"
         "import v\n");
     EXPECT_EQ(fake.console, "");
     ASSERT_EQ(unit.dataLabels.size(), 2u);
@@ -207,4 +211,112 @@ TEST(FrontTrees, FactsForTheLaterSteps) {
     EXPECT_EQ(unit.calls.at("f").argumentTypes, std::vector<std::string>{"I4"});
     ASSERT_EQ(unit.imports.size(), 1u);
     EXPECT_EQ(unit.imports[0].name, "v");
+}
+
+namespace {
+
+// A long routine of random statements: stored and unused call results with argument
+// trees of random depth, calls without a value, assignments, labels and -g comments.
+std::vector<std::string> RandomRoutine(int statements, size_t& callsWithArguments) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    std::vector<std::string> lines = {"code", "export main", "proc main 64 16"};
+    std::function<void(int)> expression = [&](int depth) {
+        const uint32_t kind = depth > 3 ? next(2) : next(4);
+        if (kind == 0) {
+            lines.push_back("CNSTI4 " + std::to_string(next(100)));
+        } else if (kind == 1) {
+            lines.push_back("ADDRLP4 " + std::to_string(4 * next(8)));
+            lines.push_back("INDIRI4");
+        } else {
+            expression(depth + 1);
+            expression(depth + 1);
+            lines.push_back(kind == 2 ? "ADDI4" : "MULI4");
+        }
+    };
+    callsWithArguments = 0;
+    for (int s = 0; s < statements; ++s) {
+        const uint32_t kind = next(5);
+        if (kind == 4) {
+            lines.push_back(next(2) ? "LABELV $" + std::to_string(s) : ";    x = f(y);");
+            continue;
+        }
+        if (kind == 3) {
+            lines.push_back("ADDRLP4 " + std::to_string(4 * next(8)));
+            expression(0);
+            lines.push_back("ASGNI4");
+            continue;
+        }
+        const uint32_t arguments = next(4);
+        for (uint32_t a = 0; a < arguments; ++a) {
+            expression(0);
+            lines.push_back("ARGI4");
+        }
+        if (arguments > 0) callsWithArguments += 1;
+        if (kind == 0) lines.push_back("ADDRLP4 " + std::to_string(4 * next(8)));  // a stored result
+        lines.push_back("ADDRGP4 f" + std::to_string(next(10)));
+        lines.push_back(kind == 2 ? "CALLV" : "CALLI4");
+        if (kind == 0) lines.push_back("ASGNI4");
+    }
+    lines.push_back("endproc main 64 16");
+    return lines;
+}
+
+// The operands each operator of RandomRoutine takes (independent of the stage's table).
+int Operands(const std::string& line) {
+    for (const char* one : {"INDIR", "ARG", "CALL"})
+        if (line.rfind(one, 0) == 0) return 1;
+    for (const char* two : {"ADD", "MUL", "ASGN"})
+        if (line.rfind(two, 0) == 0 && line.rfind("ADDR", 0) != 0) return 2;
+    return 0;
+}
+
+// The first line of the tree whose root is line j, walking back: each line gives one
+// value and needs its operands.
+int TreeStart(const std::vector<std::string>& lines, int j) {
+    for (int needed = 1;; --j) {
+        needed += Operands(lines[static_cast<size_t>(j)]) - 1;
+        if (needed == 0) return j;
+    }
+}
+
+// The first line of a call's first argument by a plain walk back from the call: over the
+// trees its statement pushed before it (the routine, a destination), then over the
+// argument trees, up to a tree of another kind or a directive.
+int FirstArgumentByWalk(const std::vector<std::string>& lines, int callLine) {
+    int first = -1;
+    for (int j = callLine - 1; j >= 0;) {
+        const std::string& root = lines[static_cast<size_t>(j)];
+        if (root[0] == ';' || std::islower(static_cast<unsigned char>(root[0]))) break;
+        const int start = TreeStart(lines, j);
+        if (root.rfind("ARG", 0) == 0)
+            first = start;
+        else if (first >= 0)
+            break;
+        j = start - 1;
+    }
+    return first;
+}
+
+}  // namespace
+
+// The stage finds a call's arguments from the ARG statements it has seen since the last
+// call, in one pass; a walk back from each call over whole trees finds the same line.
+TEST(FrontTrees, ArgumentsFoundInOnePassAreThoseOfAWalkBack) {
+    FakeShell fake;
+    shell::Run.ErrorCount = 0;
+    size_t callsWithArguments = 0;
+    const std::vector<std::string> text = RandomRoutine(20000, callsWithArguments);
+    const LccUnit unit = LccUnitFromText("big.lcc", text);
+    EXPECT_EQ(fake.console, "");
+    ASSERT_EQ(unit.callSites.size(), callsWithArguments);
+    ASSERT_GT(callsWithArguments, 5000u);
+    std::vector<std::string> lines;
+    for (const LccLine& line : unit.lines) lines.push_back(line.text);
+    for (const CallSite& site : unit.callSites)
+        ASSERT_EQ(site.firstArgumentLine, FirstArgumentByWalk(lines, site.callLine))
+            << "call at line " << site.callLine;
 }
