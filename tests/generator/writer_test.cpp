@@ -865,8 +865,7 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
     EXPECT_NE(spin.find("  Kernel_Run( @LccCode + $000C )"), std::string::npos);
 }
 
-// A program of 100,000 instructions is written whole; how long the writer takes is shown
-// by the placement benchmark (tests/bench/place_bench.cpp), which writes its files too.
+// A large program is written whole (its speed is measured by bench/generator_bench.cpp).
 TEST_F(WriterTest, LargeProgramIsWrittenWhole) {
     const int32_t count = 100000;
     for (int32_t n = 1; n <= count / 4; ++n) {
