@@ -5,6 +5,8 @@
 // definitions, its core opcodes are numbered, and it is placed (builder/place.h). Every
 // problem is a counted error, found before anything is written: a stage that counted one
 // writes no generator file, so Compile never gets a program with parts missing.
+#include <unordered_set>
+
 #include "builder/builder.h"
 #include "builder/disassemble.h"
 #include "builder/place.h"
@@ -17,6 +19,8 @@
 namespace builder {
 
 namespace {
+
+const int32_t FirstCoreNumber = 0xC0;  // core opcodes are numbered from here; below are pushes
 
 bool FileReadable(const std::string& name) {
     shell::TextInput input;
@@ -49,6 +53,46 @@ std::string ProgramFileName(const std::string& base) {
     return base + ".$bo";
 }
 
+// The names the kernel template defines in column 1 (assembly labels, CON and VAR names),
+// in upper case, as Spin compares names. A label inside a condition counts too: the
+// condition keeps it whenever the program uses what it serves.
+std::unordered_set<std::string> KernelNames() {
+    std::unordered_set<std::string> names;
+    shell::TextInput input;
+    if (!shell::OpenTextInput(input, shell::Run.KernelName + ".Spin")) return names;
+    std::string line;
+    while (shell::ReadTextLine(input, line)) {
+        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '\'' || line[0] == '{') continue;
+        names.insert(shell::UpperCase(line.substr(0, line.find_first_of(" \t"))));
+    }
+    shell::CloseTextInput(input);
+    return names;
+}
+
+// Every routine that the generator file makes the Spin program name must be in the
+// kernel: the routine of each library opcode ("LIB_DIV_F32") and of each numbered core
+// opcode ("ADD_I32", the jump table's entry). A missing one is found here, as a counted
+// error naming it, rather than by the Spin compiler as an undefined symbol.
+void CheckKernelRoutines() {
+    const std::unordered_set<std::string> names = KernelNames();
+    auto require = [&](const std::string& routine, const std::string& forWhat) {
+        if (names.count(shell::UpperCase(routine)) == 0)
+            shell::ReportError("The kernel '" + shell::Run.KernelName + "' has no routine '" + routine + "' for '" +
+                               forWhat + "'");
+    };
+    for (int32_t k = 1; k <= bytecode::Libraries.libraryCount; ++k) {
+        const bytecode::LibraryStoreEntry& entry = bytecode::Library(k);
+        if (!entry.linkedTo.empty()) require(entry.linkedTo, entry.name);
+    }
+    for (int32_t k = 1; k <= bytecode::Opcodes.opcodeCount; ++k) {
+        const bytecode::OpcodeListEntry& entry = bytecode::Opcode(k);
+        if (entry.link != bytecode::CoreOpcode || entry.number < FirstCoreNumber || entry.count <= 0) continue;
+        std::string routine = entry.name;
+        if (routine.size() > 3) routine[3] = '_';
+        require(routine, entry.name);
+    }
+}
+
 // The listing's last block: the generator file's CODE section read back by the
 // disassembler, as the kernel will read it.
 void AppendDisassembly(const std::string& generatorName, const std::string& listingName) {
@@ -76,6 +120,7 @@ bool LinkStage(const std::string& base, bool listing) {
     bytecode::LinkLibraries();
     bytecode::FindDataStart();
     bytecode::AllocateOpcodes();
+    CheckKernelRoutines();
     const PlacementSummary placement = PlaceProgram(ReadAlignmentTable(base + ".$al"));
     CheckImageSize(placement.imageSize);
     if (shell::Run.ErrorCount != errorsBefore) {

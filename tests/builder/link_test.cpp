@@ -3,9 +3,10 @@
 // compiler and the simulator, so that the placer and the kernel's decoder are shown to
 // agree; every placed program is read back by the disassembler.
 //
-// Test programs (tests/builder/link): the shipped example (examples/demo.$bi, which
-// prints 14); numbers.$bi, made from numbers.c with lcc (see its comment); operands.$bi,
-// written as bytecode (see its comment).
+// Test programs: the shipped example (examples/demo.$bi, which prints 14); in
+// tests/builder/link numbers.$bi, made from numbers.c with lcc (see its comment), and
+// operands.$bi, written as bytecode (see its comment); the front stage's test programs
+// as it writes them (tests/builder/front/expected); the bytecode files of Optimise's tests.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,27 +36,42 @@ const char* const KernelName = "Kernel_110";
 
 std::string Kernel() { return Crlf(ReadTestFile("../examples/Kernel_110.Spin")); }
 
-// The kernel with three more library definitions before PUTCHAR's, their labels on lines
-// of their own and so aliases of its routine: enough for the project's other bytecode
-// files, which call printf and puts.
-std::string KernelWithMoreLibraries() {
+// The kernel with a routine for every library opcode and three more library functions:
+// labels on lines of their own, aliases of routines it has, so that every test program
+// links, compiles and assembles (though not every one would run right).
+std::string KernelWithEveryLibrary() {
     std::string kernel = Kernel();
-    const std::string mark = "' <<LIB PUTCHAR 1>>";
-    kernel.insert(kernel.find(mark), "' <<LIB PRINTF 1>>\r\n_printf\r\n' <<LIB PUTS 1>>\r\n_puts\r\n"
-                                     "' <<LIB STRLEN 1>>\r\n_strlen\r\n");
+    const std::string functions = "' <<LIB PUTCHAR 1>>";
+    kernel.insert(kernel.find(functions), "' <<LIB PRINTF 1>>\r\n_printf\r\n' <<LIB PUTS 1>>\r\n_puts\r\n"
+                                          "' <<LIB STRLEN 1>>\r\n_strlen\r\n");
+    std::string routines;
+    for (int n = 0; n < bytecode::EquivalenceRowCount; ++n) {
+        if (bytecode::KindOfRow(bytecode::EquivalenceTable[n]) != bytecode::RowKind::Library) continue;
+        const std::string opcode = bytecode::EquivalenceTable[n].opcode;
+        const std::string label = "LIB_" + opcode.substr(0, 3) + "_" + opcode.substr(4);
+        if (kernel.find("\n" + label) == std::string::npos) routines += label + "\r\n";
+    }
+    kernel.insert(kernel.find("\nLIB_ABS_S32") + 1, routines);
     return kernel;
 }
 
 // A test program of the test folder: its file name and where it comes from.
 struct Program {
-    std::string name;     // base name
-    std::string source;   // the .$bi (or .$bo) to start from, relative to the tests folder
-    std::string symbols;  // the .$sy beside it, or ""
+    std::string name;        // base name
+    std::string source;      // the .$bi (or .$bo) to start from, relative to the tests folder
+    std::string symbols;     // the .$sy beside it, or ""
+    std::string alignments;  // the .$al beside it, or ""
 };
 
-const Program Demo = {"demo", "../examples/demo.$bi", "builder/link/demo.$sy"};
-const Program Numbers = {"numbers", "builder/link/numbers.$bi", "builder/link/numbers.$sy"};
-const Program Operands = {"operands", "builder/link/operands.$bi", "builder/link/operands.$sy"};
+const Program Demo = {"demo", "../examples/demo.$bi", "builder/link/demo.$sy", ""};
+const Program Numbers = {"numbers", "builder/link/numbers.$bi", "builder/link/numbers.$sy", ""};
+const Program Operands = {"operands", "builder/link/operands.$bi", "builder/link/operands.$sy", ""};
+
+// The front stage's test programs, as it writes them.
+Program FrontProgram(const std::string& name) {
+    const std::string base = "builder/front/expected/" + name;
+    return {name, base + ".$bi", base + ".$sy", base + ".$al"};
+}
 
 // A faked shell whose build options are those of a run with the kernel beside the program.
 class LinkTest : public ::testing::Test {
@@ -76,17 +92,22 @@ protected:
         fake.console.clear();
     }
 
-    // Writes the program (and its symbols and the kernel) into the folder and optimises it
-    // there with the built Optimise.
-    void Prepare(const ScratchFolder& folder, const Program& program, const std::string& kernel) {
+    // Writes the program (with its symbols and alignments, and the kernel) into the folder
+    // and optimises it there with the built Optimise; or, when `optimise` is false, takes
+    // the bytecode file as it is for the optimised one.
+    void Prepare(const ScratchFolder& folder, const Program& program, const std::string& kernel,
+                 bool optimise = true) {
         folder.Write("Kernel_110.Spin", kernel);
         if (!program.symbols.empty()) folder.Write(program.name + ".$sy", Crlf(ReadTestFile(program.symbols)));
-        const std::string extension = program.source.substr(program.source.size() - 4);
+        if (!program.alignments.empty())
+            folder.Write(program.name + ".$al", Crlf(ReadTestFile(program.alignments)));
+        std::string extension = program.source.substr(program.source.size() - 4);
+        if (!optimise) extension = ".$bo";
         folder.Write(program.name + extension, Crlf(ReadTestFile(program.source)));
         if (extension != ".$bi") return;
-        const testing_support::ProgramRun optimise =
+        const testing_support::ProgramRun run =
             testing_support::RunProgram(OPTIMISE_EXE, {program.name + ".$bi"}, {}, folder.path);
-        ASSERT_EQ(optimise.console, Crlf("\nNo errors detected\n\n"));
+        ASSERT_EQ(run.console, Crlf("\nNo errors detected\n\n"));
     }
 };
 
@@ -153,11 +174,18 @@ TEST_F(LinkTest, ShippedExampleIsThisStagesOutput) {
 // Every test program, with and without the options that change the placement, is placed
 // and read back by the disassembler as placed.
 TEST_F(LinkTest, EveryTestProgramRoundTrips) {
-    for (const Program& program : {Demo, Numbers, Operands}) {
+    const std::vector<Program> programs = {Demo,
+                                           Numbers,
+                                           Operands,
+                                           FrontProgram("calls"),
+                                           FrontProgram("data"),
+                                           FrontProgram("pointers"),
+                                           FrontProgram("multi")};
+    for (const Program& program : programs) {
         for (const std::string options : {"", "/NOPACK", "/ALIGN:VAR"}) {
             SCOPED_TRACE(program.name + " " + options);
             ScratchFolder folder;
-            Prepare(folder, program, Kernel());
+            Prepare(folder, program, KernelWithEveryLibrary());
             Reset(options);
             ASSERT_TRUE(LinkStage(program.name, true)) << fake.console;
             ExpectRoundTrip(program.name + ".$gn");
@@ -168,19 +196,25 @@ TEST_F(LinkTest, EveryTestProgramRoundTrips) {
     }
 }
 
-// The project's other bytecode files, as Optimise wrote them, are placed and read back;
-// their generator files go through Compile without a kernel mistake.
-TEST_F(LinkTest, ProjectBytecodeFilesArePlaced) {
+// The project's other bytecode files, as Optimise wrote them, and the front stage's test
+// programs after Optimise are placed and read back; their generator files go through
+// Compile without a kernel mistake, and the Spin files through the Spin compiler.
+TEST_F(LinkTest, ProjectBytecodeFilesArePlacedAndAssembled) {
+    REQUIRE_TOOL(openspin, "openspin");
     const std::vector<Program> programs = {
-        {"example", "e2e/example/demo.$bo", ""},
-        {"jump", "e2e/optimise/jump.$bo", ""},
-        {"optimised", "e2e/optimise/demo.$bo", ""},
-        {"program", "e2e/optimise_program/expected.$bo", ""},
+        {"example", "e2e/example/demo.$bo", "", ""},
+        {"jump", "e2e/optimise/jump.$bo", "", ""},
+        {"optimised", "e2e/optimise/demo.$bo", "", ""},
+        {"program", "e2e/optimise_program/expected.$bo", "", ""},
+        FrontProgram("calls"),
+        FrontProgram("data"),
+        FrontProgram("pointers"),
+        FrontProgram("multi"),
     };
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
         ScratchFolder folder;
-        Prepare(folder, program, KernelWithMoreLibraries());
+        Prepare(folder, program, KernelWithEveryLibrary());
         Reset("");
         ASSERT_TRUE(LinkStage(program.name, false)) << fake.console;
         ExpectRoundTrip(program.name + ".$gn");
@@ -188,6 +222,9 @@ TEST_F(LinkTest, ProjectBytecodeFilesArePlaced) {
             testing_support::RunProgram(COMPILE_EXE, {program.name}, {}, folder.path);
         EXPECT_NE(compile.console.find("No errors detected - Created"), std::string::npos) << compile.console;
         EXPECT_EQ(compile.files[program.name + ".Spin"].find("***** ERROR"), std::string::npos);
+        const testing_support::ToolRun assemble = testing_support::RunTool(
+            openspin, {"-q", "-o", program.name + ".binary", program.name + ".Spin"}, folder.path);
+        EXPECT_EQ(assemble.exitCode, 0) << assemble.output;
     }
 }
 
@@ -200,6 +237,7 @@ TEST_F(LinkTest, PlacedProgramsRunInTheSimulator) {
         Program program;
         std::string options;
         std::string output;
+        bool optimise = true;
     };
     const std::string numbers = "weights\r\n3 -5 7 1000 \r\n7530598\r\n4000000000\r\n-2147483647\r\ndone\r\n";
     const std::string operands = "The quick brown fox jumps over the lazy dog. ACbax?!dABk\n";
@@ -210,11 +248,18 @@ TEST_F(LinkTest, PlacedProgramsRunInTheSimulator) {
         {Numbers, "/ALIGN:VAR", numbers},
         {Operands, "", operands},
         {Operands, "/NOPACK", operands},
+        {FrontProgram("pointers"), "", "pointers ok\r\n"},
+        {FrontProgram("multi"), "", "multi ok\r\n"},
+        {FrontProgram("multi"), "/NOPACK", "multi ok\r\n"},
+        // data calls functions of two arguments: the kernel counts ARG markers, and Optimise
+        // keeps only the first before each call, so it runs here as the front stage wrote it.
+        {FrontProgram("data"), "", "data ok\r\n", false},
+        {FrontProgram("data"), "/ALIGN:VAR", "data ok\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program.name + " " + c.options);
         ScratchFolder folder;
-        Prepare(folder, c.program, Kernel());
+        Prepare(folder, c.program, Kernel(), c.optimise);
         Reset(c.options);
         ASSERT_TRUE(LinkStage(c.program.name, false)) << fake.console;
         const std::string name = c.program.name;
@@ -252,7 +297,7 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
     struct Case {
         std::string name;
         std::string bytecode;  // "" for none
-        std::string kernel;
+        std::string kernel;    // the kernel's name; Kernel_110 is the shipped one, Kernel_bare has no routines
         std::string console;
         int32_t errors;
     };
@@ -270,6 +315,13 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
                                                 "00008   printf", "00008           LIB"})),
          KernelName, "No such function or library as 'printf'\n", 1},
         {"carried", bytecodeFile("2", program({})), KernelName, "", 2},
+        {"float", bytecodeFile("0", program({"00003           NUM.S32 #1", "00003           NUM.S32 #2",
+                                             "00003           ADD.F32"})),
+         KernelName, "The kernel 'Kernel_110' has no routine 'LIB_ADD_F32' for 'ADD.F32'\n", 1},
+        {"bare", bytecodeFile("0", program({})), "Kernel_bare",
+         "The kernel 'Kernel_bare' has no routine 'ENT' for 'ENT'\nThe kernel 'Kernel_bare' has no routine 'EXT' "
+         "for 'EXT'\nThe kernel 'Kernel_bare' has no routine 'JPI' for 'JPI'\n",
+         3},
         {"large", bytecodeFile("0", program({"00008   buffer", "00008           SKIP    BYTE[30000]"})), KernelName,
          "Program image too large for the hub beside the kernel ( 30004 bytes, at most 24576 )\n", 1},
     };
@@ -277,6 +329,8 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         folder.Write("Kernel_110.Spin", Kernel());
+        folder.Write("Kernel_bare.Spin", Crlf("'' A kernel template without routines\n'' <<KERNEL FOR LCC>>\nCON\n"
+                                              "  X = 1\nDAT\nLccCode byte 0\n"));
         if (!c.bytecode.empty()) folder.Write(c.name + ".$bo", c.bytecode);
         Reset("");
         shell::Run.KernelName = c.kernel;
