@@ -1,14 +1,17 @@
 // Timing program for the link stage's placement (not a test): generates programs of
-// 25,000, 50,000 and 100,000 instructions (procedures with locals and arguments, forward
-// and backward jumps and calls, library calls, literals of every size, globals of every
-// width), numbers their opcodes, then places each and writes its generator file as the
-// link stage does, and prints the times. Images this large exceed the chip's memory; the
-// stage would refuse them after placing, which is what is timed here.
+// 25,000, 50,000 and 100,000 instructions, or of the one size given as its argument
+// (procedures with locals and arguments, forward and backward jumps and calls, library
+// calls, literals of every size, globals of every width), numbers their opcodes, then
+// places each and writes its generator file and listing as the link stage does, and
+// prints the times. Images this large exceed the chip's memory; the stage would refuse
+// them after placing, which is what is timed here.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "builder/place.h"
 #include "bytecode/library.h"
@@ -111,24 +114,35 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "place_bench";
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     shell::Run.ErrorCount = 0;
-    for (int32_t size : {25000, 50000, 100000}) {
+    std::vector<int32_t> sizes = {25000, 50000, 100000};
+    if (argc > 1) sizes.assign(1, std::atoi(argv[1]));  // one size of the caller's choice
+    for (int32_t size : sizes) {
         GenerateProgram(size);
         bytecode::InitOpcodeList();
         bytecode::FindDataStart();
         bytecode::AllocateOpcodes();
-        const auto placeStart = std::chrono::steady_clock::now();
-        const builder::PlacementSummary summary = builder::PlaceProgram({});
-        const double place = Milliseconds(placeStart);
+        // The fastest of three placements (each starts from the same store: placing sets
+        // every size and value afresh), so that a first run's warming up does not count.
+        double place = 0;
+        builder::PlacementSummary summary;
+        for (int run = 0; run < 3; ++run) {
+            const auto placeStart = std::chrono::steady_clock::now();
+            summary = builder::PlaceProgram({});
+            const double time = Milliseconds(placeStart);
+            place = run == 0 ? time : std::min(place, time);
+        }
         const auto writeStart = std::chrono::steady_clock::now();
         generator::WriteGeneratorFiles("bench.$bo", "bench.$gn", "bench.Lst");
         const double write = Milliseconds(writeStart);
-        std::printf("%6d instructions: placed in %.1f ms (%d passes, %d bytes), files written in %.1f ms\n",
-                    bytecode::Bytecode.codeCount, place, summary.passes, summary.imageSize, write);
+        const double perInstruction = place * 1e6 / bytecode::Bytecode.codeCount;
+        std::printf("%6d instructions: placed in %.1f ms (%d passes, %.0f ns an instruction, %d bytes), "
+                    "generator file and listing written in %.1f ms\n",
+                    bytecode::Bytecode.codeCount, place, summary.passes, perInstruction, summary.imageSize, write);
     }
     if (shell::Run.ErrorCount != 0) std::printf("%d errors counted\n", shell::Run.ErrorCount);
     std::filesystem::current_path(folder.parent_path());
