@@ -53,7 +53,7 @@ std::string ProgramFileName(const std::string& base) {
     return base + ".$bo";
 }
 
-// The names the kernel template defines in column 1 (assembly labels, CON and VAR names),
+// The names the kernel template defines in column 1 (its assembly labels, section words),
 // in upper case, as Spin compares names. A label inside a condition counts too: the
 // condition keeps it whenever the program uses what it serves.
 std::unordered_set<std::string> KernelNames() {
