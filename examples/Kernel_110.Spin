@@ -100,6 +100,7 @@ CON
   SPIN_STACK    = 256                           ' bytes kept for Spin's own stack
   STACK_SPARE   = 256                           ' bytes the stack may grow past a check
   HUB_END       = $8000
+  RX_SIZE       = 128                           ' bytes of the serial input buffer
 
 VAR
   long  Command                                 ' +0  bytecode to run; 0 while the cog is idle
@@ -114,9 +115,13 @@ VAR
   long  StackBase                               ' +36 where the evaluation stack begins
   long  StackTop                                ' +40 where a call stops with an overflow
   long  Register                                ' +44 a special register's value on its way
-  long  ArgCount                                ' +48 arguments stored by Kernel_Push
-  long  Args[MAX_ARGS]                          ' +52 the outermost call's argument frame
+  long  RxHead                                  ' +48 where the receiver puts the next character
+  long  RxTail                                  ' +52 where getchar takes the next character
+  long  ArgCount                                ' +56 arguments stored by Kernel_Push
+  long  Args[MAX_ARGS]                          ' +60 the outermost call's argument frame
+  long  RxBuffer[RX_SIZE / 4]                   ' +92 characters received, a ring
   long  Cog
+  long  RxCog
 ' <<IF OBJECT>>
   long  Stack[STACK_LONGS]
 ' <<END>>
@@ -169,12 +174,18 @@ PUB Kernel_Start
   StackBase := @result + SPIN_STACK             ' the free memory above Spin's stack
   StackTop := HUB_END - STACK_SPARE
 ' <<END>>
+  RxHead := 0
+  RxTail := 0
+  if RxMask
+    RxCog := cognew( @Receiver, @Command ) + 1
   Cog := cognew( @Entry, @Command ) + 1
   return Cog
 
 PUB Kernel_Stop
   if Cog
     cogstop( Cog~ - 1 )
+  if RxCog
+    cogstop( RxCog~ - 1 )
 
 PUB Kernel_Push( value )
   if ArgCount < MAX_ARGS
@@ -229,8 +240,8 @@ Entry                   mov     vm_t1,par
                         rdlong  vm_stackbase,vm_t1
                         add     vm_t1,#4
                         rdlong  vm_stacktop,vm_t1
-                        add     vm_t1,#12
-                        mov     vm_argbase,vm_t1
+                        add     vm_t1,#20
+                        mov     vm_argbase,vm_t1        ' Args
 
 ' Wait for a call from Spin; its frame returns to address 0, which ends the call.
 Idle                    rdlong  vm_t,par wz
@@ -731,6 +742,58 @@ vm_ge                   long    0                       ' the second float's exp
 vm_gm                   long    0                       ' the second float's significand
 
                         fit     480                     ' 16 longs of the cog kept free
+
+' ---------------------------------------------------------------------------------------
+'  The serial receiver, a cog of its own: every character that arrives on the input pin
+'  goes into the ring RxBuffer, so that none is lost while the interpreter is busy. When
+'  the ring is full, characters are dropped until getchar makes room.
+' ---------------------------------------------------------------------------------------
+                        org     0
+Receiver                mov     rx_t,par
+                        add     rx_t,#20
+                        rdlong  rx_bit,rx_t             ' BitTicks
+                        add     rx_t,#12
+                        rdlong  rx_mask,rx_t            ' RxMask
+                        add     rx_t,#16
+                        mov     rx_headp,rx_t           ' RxHead
+                        mov     rx_tailp,rx_t
+                        add     rx_tailp,#4             ' RxTail
+                        mov     rx_buffer,rx_t
+                        add     rx_buffer,#44           ' RxBuffer
+:char                   waitpne rx_mask,rx_mask         ' the start bit
+                        mov     rx_time,rx_bit
+                        shr     rx_time,#1
+                        add     rx_time,rx_bit
+                        add     rx_time,cnt             ' the middle of the first data bit
+                        mov     rx_n,#8
+:bit                    waitcnt rx_time,rx_bit
+                        test    rx_mask,ina wc
+                        rcr     rx_data,#1
+                        djnz    rx_n,#:bit
+                        shr     rx_data,#24
+                        mov     rx_t,rx_head
+                        add     rx_t,#1
+                        and     rx_t,#RX_SIZE-1
+                        rdlong  rx_n,rx_tailp
+                        cmp     rx_t,rx_n wz            ' full: the character is dropped
+              if_nz     add     rx_head,rx_buffer
+              if_nz     wrbyte  rx_data,rx_head
+              if_nz     mov     rx_head,rx_t
+              if_nz     wrlong  rx_head,rx_headp
+                        waitpeq rx_mask,rx_mask         ' the stop bit
+                        jmp     #:char
+
+rx_head                 long    0
+rx_bit                  res     1
+rx_mask                 res     1
+rx_headp                res     1
+rx_tailp                res     1
+rx_buffer               res     1
+rx_time                 res     1
+rx_n                    res     1
+rx_data                 res     1
+rx_t                    res     1
+                        fit     496
 
 ' ---------------------------------------------------------------------------------------
 '  Hub memory: LMM code (library routines and the helpers above), the tables and the
@@ -1414,27 +1477,27 @@ _putchar                rdlong  vm_x,vm_ap
                         rdlong  vm_x,vm_ap
                         jmp     #PushX
 
-' int getchar(void): waits for a character on the serial input pin.
+' int getchar(void): waits for the next character from the serial input pin, which the
+' receiver cog has put into RxBuffer. A byte $FF reads as -1 (EOF): the simulator sends
+' $FF when its input has ended.
 ' <<LIB GETCHAR 0>>
 _getchar                mov     vm_t,par
-                        add     vm_t,#32
-                        rdlong  vm_t,vm_t               ' RxMask
+                        add     vm_t,#48                ' RxHead
                         mov     vm_t1,par
-                        add     vm_t1,#20
-                        rdlong  vm_t1,vm_t1             ' BitTicks
-                        waitpne vm_t,vm_t               ' the start bit
-                        mov     vm_t3,vm_t1
-                        shr     vm_t3,#1
-                        add     vm_t3,vm_t1             ' to the middle of the first data bit
-                        add     vm_t3,cnt
-                        mov     vm_t2,#8
-                        mov     vm_x,#0
-GetBit                  waitcnt vm_t3,vm_t1
-                        test    vm_t,ina wc
-                        rcr     vm_x,#1
-                        sub     vm_t2,#1 wz
-GetLoop       if_nz     sub     vm_lmm_pc,#@GetLoop+4-@GetBit
-                        shr     vm_x,#24
+                        add     vm_t1,#52               ' RxTail
+                        rdlong  vm_t2,vm_t1
+GetWait                 rdlong  vm_t3,vm_t
+                        cmp     vm_t3,vm_t2 wz
+GetLoop       if_z      sub     vm_lmm_pc,#@GetLoop+4-@GetWait
+                        mov     vm_t3,par
+                        add     vm_t3,#92               ' RxBuffer
+                        add     vm_t3,vm_t2
+                        rdbyte  vm_x,vm_t3
+                        add     vm_t2,#1
+                        and     vm_t2,#RX_SIZE-1
+                        wrlong  vm_t2,vm_t1
+                        cmp     vm_x,#$FF wz
+              if_z      neg     vm_x,#1
                         jmp     #PushX
 
 ' int waitms(int ms): waits ms milliseconds and returns 0.

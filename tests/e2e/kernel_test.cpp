@@ -31,6 +31,7 @@ const KernelProgram Programs[] = {
     {"floatcmp", "float comparisons, truth, greater and lesser, with zeros and NaNs"},
     {"registers", "special registers through SPR and negative pointers, every width"},
     {"overflow", "a stack that runs out stops the program with a message"},
+    {"serial", "getchar at the end of the input (-1) and waitms"},
 };
 
 std::string Kernel() { return ReadTestFile("../examples/Kernel_110.Spin"); }
@@ -50,8 +51,8 @@ std::vector<std::string> CoreOpcodes(const std::string& generatorFile) {
     return names;
 }
 
-// The longs of the interpreter cog: the DAT lines from "org" to "fit" that assemble into a
-// long (instructions and data), as the Spin compiler counts them.
+// The longs of the interpreter cog: the DAT lines from the first "org" to the first "fit"
+// that assemble into a long (instructions and data), as the Spin compiler counts them.
 int CogLongs(const std::string& spin) {
     int longs = 0;
     bool inCog = false;
@@ -64,7 +65,7 @@ int CogLongs(const std::string& spin) {
         if (next < fields.size() && (fields[next].rfind("if_", 0) == 0 || fields[next].rfind("IF_", 0) == 0)) ++next;
         if (next >= fields.size()) continue;
         if (fields[next] == "org") inCog = true;
-        else if (fields[next] == "fit") inCog = false;
+        else if (fields[next] == "fit") break;
         else if (inCog) longs += 1;
     }
     return longs;
