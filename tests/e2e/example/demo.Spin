@@ -199,28 +199,30 @@ Pushes                  sub     vm_op,#(JumpTable-$C0)&$1FF
               if_c_and_z sub    vm_x,#1
                         jmp     #PushX
 
-' $80-$BF: a number in the bytes that follow, or a short offset, plus the kind's base.
-PushForm                mov     vm_t1,vm_op
-                        shr     vm_t1,#4
-                        and     vm_t1,#3 wz             ' the kind of a short form
-              if_nz     mov     vm_x,vm_op
-              if_nz     and     vm_x,#15
-              if_nz     jmp     #AddBase
-                        mov     vm_t2,vm_op
+' $80-$8F: a number in the 1 to 4 bytes that follow, plus the base of the kind in bits 3..2
+' (none, M, A or L); $90-$BF: the low four bits plus the base of the kind in bits 5..4.
+PushForm                cmp     vm_op,#$90 wc
+              if_c      jmp     #PushBytes
+                        mov     vm_x,vm_op
+                        shr     vm_op,#4                ' 9 to 11: M, A, L
+                        add     vm_op,#Bases-8
+                        movs    :base,vm_op
+                        and     vm_x,#15
+:base                   add     vm_x,0-0
+                        jmp     #PushX
+PushBytes               mov     vm_t2,vm_op
                         and     vm_t2,#3
                         add     vm_t2,#1                ' the number of bytes
+                        shr     vm_op,#2
+                        and     vm_op,#3
+                        add     vm_op,#Bases
+                        movs    :base,vm_op
                         mov     vm_x,#0
 :getbyte                rdbyte  vm_t3,vm_pc
                         add     vm_pc,#1
                         shl     vm_x,#8
                         or      vm_x,vm_t3
                         djnz    vm_t2,#:getbyte
-                        mov     vm_t1,vm_op
-                        shr     vm_t1,#2
-                        and     vm_t1,#3                ' the kind of a long form
-AddBase                 add     vm_t1,#Bases
-                        movs    :base,vm_t1
-                        nop                             ' the change must not be next in line
 :base                   add     vm_x,0-0
                         jmp     #PushX
 
@@ -239,7 +241,8 @@ PopX_ret                ret
 ' The pointer of a load: PopAddr pops it into vm_x. A negative pointer names a special
 ' register, whose value RegisterGet copies to the hub long Register; vm_x then points
 ' there, so that a load of any width reads it.
-PopAddr                 call    #PopX
+PopAddr                 sub     vm_sp,#4
+                        rdlong  vm_x,vm_sp
                         cmps    vm_x,#0 wc
               if_c      call    #RunHub
                         long    @RegisterGet            ' a no-op when not called
@@ -248,7 +251,10 @@ PopAddr_ret             ret
 ' The value and pointer of a store: PopPtr pops them into vm_y and vm_x. A negative
 ' pointer names a special register: RegisterPut writes it and points vm_x at the hub long
 ' Register, where the store itself then goes.
-PopPtr                  call    #PopYX
+PopPtr                  sub     vm_sp,#4
+                        rdlong  vm_y,vm_sp
+                        sub     vm_sp,#4
+                        rdlong  vm_x,vm_sp
                         cmps    vm_x,#0 wc
               if_c      call    #RunHub
                         long    @RegisterPut            ' a no-op when not called
