@@ -24,7 +24,7 @@ struct KernelProgram {
 const KernelProgram Programs[] = {
     {"core", "every core opcode: arithmetic, shifts, narrow loads and stores, comparisons, calls"},
     {"intlib", "multiplication, division and remainder (by zero too), high product, greater, lesser"},
-    {"intabs", "the absolute value"},
+    {"absmove", "the absolute value, and a block copy of bytes"},
     {"floatarith", "float + - * / and fmod: rounding, subnormals, infinities, NaNs"},
     {"floatunary", "float square root, conversions to integers, negation, absolute value"},
     {"floatint", "signed and unsigned integers to floats, rounded"},
