@@ -5,6 +5,7 @@
 // The expected outputs are C's results (the float ones computed on an IEEE host).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ const KernelProgram Programs[] = {
     {"overflow", "a stack that runs out stops the program with a message"},
     {"serial", "getchar at the end of the input (-1) and waitms"},
 };
+
+// gtest shows a failing case by its name.
+void PrintTo(const KernelProgram& program, std::ostream* out) { *out << program.name; }
 
 std::string Kernel() { return ReadTestFile("../examples/Kernel_110.Spin"); }
 

@@ -170,7 +170,7 @@ Idle                    rdlong  vm_t,par wz
                         call    #PushFrame
                         mov     vm_ap,vm_argbase
                         mov     vm_fp,vm_sp
-                        mov     vm_argc,#0
+                        mov     vm_args,#0
                         mov     vm_pc,vm_t
                         jmp     #Fetch
 
@@ -310,19 +310,23 @@ JFI_I32                 mov     vm_y,#1                 ' the caller wants the v
                         jmp     #CallRoutine
 JSI                     mov     vm_y,#0
 CallRoutine             call    #PopX                   ' the routine's address
-                        mov     vm_t1,vm_argc
-                        shl     vm_t1,#2
-                        mov     vm_t2,vm_sp
-                        sub     vm_t2,vm_t1             ' the callee's argument frame
+                        mov     vm_t2,vm_args wz        ' the callee's argument frame
+              if_z      mov     vm_t2,vm_sp             ' no arguments
+                        mov     vm_t1,vm_sp
+                        sub     vm_t1,vm_t2             ' their size
                         or      vm_y,vm_t1
                         call    #PushFrame
                         mov     vm_ap,vm_t2
                         mov     vm_fp,vm_sp
-                        mov     vm_argc,#0
+                        mov     vm_args,#0
                         mov     vm_pc,vm_x
                         jmp     #Fetch
 
-ARG_I32                 add     vm_argc,#1
+' The first ARG since the last call marks the value on top as the first argument; the
+' arguments reach up to the routine's address. Later ARG markers change nothing.
+ARG_I32                 tjnz    vm_args,#Fetch
+                        mov     vm_args,vm_sp
+                        sub     vm_args,#4
                         jmp     #Fetch
 
 ENT                     cmp     vm_sp,vm_fp wz          ' a frame size pushed since the call?
@@ -653,7 +657,7 @@ vm_fp                   long    0                       ' the current frame's lo
 
 vm_pc                   long    0                       ' hub address of the next bytecode
 vm_sp                   long    0                       ' top of the evaluation stack
-vm_argc                 long    0                       ' arguments counted for the next call
+vm_args                 long    0                       ' where the next call's arguments begin; 0: none
 vm_retval               long    0                       ' the value a RET passes back
 vm_op                   long    0
 vm_x                    long    0
