@@ -322,17 +322,17 @@ PopYX_ret
 PopX_ret                ret
 
 ' The pointer of a load: PopAddr pops it into vm_x. A negative pointer names a special
-' register, whose value RegisterGet copies to the hub long Register; vm_x then points
+' register, whose value _RegisterGet copies to the hub long Register; vm_x then points
 ' there, so that a load of any width reads it.
 PopAddr                 sub     vm_sp,#4
                         rdlong  vm_x,vm_sp
                         cmps    vm_x,#0 wc
               if_c      call    #RunHub
-                        long    @RegisterGet            ' a no-op when not called
+                        long    @_RegisterGet            ' a no-op when not called
 PopAddr_ret             ret
 
 ' The value and pointer of a store: PopPtr pops them into vm_y and vm_x. A negative
-' pointer names a special register: RegisterPut writes it and points vm_x at the hub long
+' pointer names a special register: _RegisterPut writes it and points vm_x at the hub long
 ' Register, where the store itself then goes.
 PopPtr                  sub     vm_sp,#4
                         rdlong  vm_y,vm_sp
@@ -340,7 +340,7 @@ PopPtr                  sub     vm_sp,#4
                         rdlong  vm_x,vm_sp
                         cmps    vm_x,#0 wc
               if_c      call    #RunHub
-                        long    @RegisterPut            ' a no-op when not called
+                        long    @_RegisterPut            ' a no-op when not called
 PopPtr_ret              ret
 
 PushFrame               wrlong  vm_pc,vm_sp
@@ -419,7 +419,7 @@ ENT                     cmp     vm_sp,vm_fp wz          ' a frame size pushed si
               if_nz     add     vm_sp,vm_x              ' room for the locals
                         cmp     vm_sp,vm_stacktop wc
               if_nc     call    #RunHub
-                        long    @StackOverflow          ' a no-op when not called
+                        long    @_StackOverflow          ' a no-op when not called
                         jmp     #Fetch
 
 RET_I32                 call    #PopX
@@ -648,11 +648,11 @@ S2S_Byte                shl     vm_x,#24
                         sar     vm_x,#24
                         jmp     #PushX
 
-' Integer square roots run from hub memory (SquareRoot).
+' Integer square roots run from hub memory (_SquareRoot).
 SQR_S32                 call    #RunHub
-                        long    @SquareRootSigned
+                        long    @_SquareRootSigned
 SQR_I32                 call    #RunHub
-                        long    @SquareRoot
+                        long    @_SquareRoot
 
 ' A special register as a negative pointer: the byte after the opcode holds the low 8
 ' bits of the register's number, $F0-$FF for 496-511 and $00-$02 for 512-514.
@@ -814,7 +814,7 @@ rx_t                    res     1
 ObjectRef               long    @ObjectRef              ' its own address, as DAT sees it
 
 ' Special registers, reached from PopAddr and PopPtr with a negative pointer in vm_x.
-RegisterGet             neg     vm_t1,vm_x              ' 496 (PAR) to 514 (CHIPVER)
+_RegisterGet            neg     vm_t1,vm_x              ' 496 (PAR) to 514 (CHIPVER)
                         movs    LmmExec,vm_t1
                         movd    LmmExec,#vm_x
                         sub     vm_t1,#496
@@ -832,7 +832,7 @@ RegisterGet             neg     vm_t1,vm_x              ' 496 (PAR) to 514 (CHIP
                         mov     vm_x,vm_t1              ' the load reads the hub long Register
                         jmp     #PopAddr_ret
 
-RegisterPut             neg     vm_t1,vm_x
+_RegisterPut            neg     vm_t1,vm_x
                         movd    LmmExec,vm_t1
                         movs    LmmExec,#vm_y
                         sub     vm_t1,#496
@@ -848,41 +848,41 @@ RegisterPut             neg     vm_t1,vm_x
 
 ' Integer square roots (SQR.S32 and SQR.I32), a bit of the root at a time; the root of a
 ' negative number is 0.
-SquareRootSigned        call    #PopX
+_SquareRootSigned       call    #PopX
                         mins    vm_x,#0
                         add     vm_lmm_pc,#4            ' over the pop below
-SquareRoot              call    #PopX
+_SquareRoot             call    #PopX
                         mov     vm_y,#0
                         mov     vm_t1,#1
                         shl     vm_t1,#30
-SqrBit                  mov     vm_t2,vm_y
+_SqrBit                 mov     vm_t2,vm_y
                         add     vm_t2,vm_t1
                         cmp     vm_x,vm_t2 wc
               if_nc     sub     vm_x,vm_t2
                         shr     vm_y,#1
               if_nc     add     vm_y,vm_t1
                         shr     vm_t1,#2 wz
-SqrLoop       if_nz     sub     vm_lmm_pc,#@SqrLoop+4-@SqrBit
+_SqrLoop       if_nz     sub     vm_lmm_pc,#@_SqrLoop+4-@_SqrBit
                         mov     vm_x,vm_y
                         jmp     #PushX
 
 ' The stack has reached the end of its memory: the program stops with a message.
-StackOverflow           rdlong  vm_y,vm_lmm_pc          ' the address in the next long
-                        long    @OverflowText           ' a no-op
+_StackOverflow          rdlong  vm_y,vm_lmm_pc          ' the address in the next long
+                        long    @_OverflowText           ' a no-op
                         add     vm_y,vm_objbase
-OverflowChar            rdbyte  vm_x,vm_y wz
+_OverflowChar           rdbyte  vm_x,vm_y wz
               if_z      mov     vm_pc,#0                ' the end of the call
               if_z      jmp     #Finished
                         add     vm_y,#1
                         jmp     #LmmCall
-                        long    @SendByte
-OverflowLoop            sub     vm_lmm_pc,#@OverflowLoop+4-@OverflowChar
-OverflowText            byte    13, 10, "Stack overflow", 13, 10, 0
+                        long    @_SendByte
+_OverflowLoop           sub     vm_lmm_pc,#@_OverflowLoop+4-@_OverflowChar
+_OverflowText           byte    13, 10, "Stack overflow", 13, 10, 0
                         long                            ' ALIGN the code that follows
 
 ' Sends the low byte of vm_x on the serial output pin, with one start and one stop bit.
 ' An LMM subroutine; changes vm_x, vm_t and vm_t1 to vm_t3.
-SendByte                mov     vm_t,par
+_SendByte               mov     vm_t,par
                         add     vm_t,#28
                         rdlong  vm_t,vm_t               ' TxMask
                         mov     vm_t1,par
@@ -894,11 +894,11 @@ SendByte                mov     vm_t,par
                         mov     vm_t2,#10
                         mov     vm_t3,cnt
                         add     vm_t3,vm_t1
-SendBit                 shr     vm_x,#1 wc
+_SendBit                shr     vm_x,#1 wc
                         muxc    outa,vm_t
                         waitcnt vm_t3,vm_t1
                         sub     vm_t2,#1 wz
-SendLoop      if_nz     sub     vm_lmm_pc,#@SendLoop+4-@SendBit
+_SendLoop      if_nz     sub     vm_lmm_pc,#@_SendLoop+4-@_SendBit
                         mov     vm_lmm_pc,vm_lmm_ret
 
 ' ---------------------------------------------------------------------------------------
@@ -983,12 +983,12 @@ LIB_LOW_S32             call    #PopYX
 LIB_MOV_I08             call    #PopTarget
                         cmp     vm_t,#0 wz
               if_z      jmp     #Fetch
-MovByte                 rdbyte  vm_t1,vm_y
+_MovByte                rdbyte  vm_t1,vm_y
                         wrbyte  vm_t1,vm_x
                         add     vm_y,#1
                         add     vm_x,#1
                         sub     vm_t,#1 wz
-MovLoop       if_nz     sub     vm_lmm_pc,#@MovLoop+4-@MovByte
+_MovLoop       if_nz     sub     vm_lmm_pc,#@_MovLoop+4-@_MovByte
                         jmp     #Fetch
 
 ' ---------------------------------------------------------------------------------------
@@ -998,7 +998,7 @@ MovLoop       if_nz     sub     vm_lmm_pc,#@MovLoop+4-@MovByte
 ' ---------------------------------------------------------------------------------------
 ' Unpacks the float in vm_t1 into vm_fe and vm_fm: zero gives vm_fm 0, infinity and NaN
 ' vm_fe 255. An LMM subroutine.
-FUnpack                 mov     vm_fe,vm_t1
+_FUnpack                mov     vm_fe,vm_t1
                         shl     vm_fe,#1
                         shr     vm_fe,#24 wz
                         mov     vm_fm,vm_t1
@@ -1010,7 +1010,7 @@ FUnpack                 mov     vm_fe,vm_t1
 
 ' Rounds vm_fs, vm_fe and vm_fm to the nearest float (ties to even) and pushes it: an
 ' exponent too large gives infinity, one too small a subnormal or a zero.
-FPack                   mov     vm_x,vm_fs
+_FPack                  mov     vm_x,vm_fs
                         cmp     vm_fm,#0 wz
               if_z      jmp     #PushX
                         maxs    vm_fe,#255
@@ -1042,7 +1042,7 @@ FPack                   mov     vm_x,vm_fs
 
 ' Ends the operation when vm_x or vm_y is a NaN, pushing it made quiet (vm_x first);
 ' otherwise returns. An LMM subroutine.
-FNaNs                   mov     vm_t2,#$FF
+_FNaNs                  mov     vm_t2,#$FF
                         shl     vm_t2,#24               ' infinity, shifted left once
                         mov     vm_t3,#1
                         shl     vm_t3,#22               ' the quiet bit
@@ -1060,22 +1060,22 @@ FNaNs                   mov     vm_t2,#$FF
                         mov     vm_lmm_pc,vm_lmm_ret
 
 ' The result of an invalid operation.
-FInvalid                mov     vm_x,#1
+_FInvalid               mov     vm_x,#1
                         shl     vm_x,#22
                         neg     vm_x,vm_x               ' $FFC00000
                         jmp     #PushX
 
 LIB_SUB_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FNaNs
+                        long    @_FNaNs
                         xor     vm_y,K_80000000
                         jmp     #LmmJump
-                        long    @FSum
+                        long    @_FSum
 
 LIB_ADD_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FNaNs
-FSum                    mov     vm_t1,vm_x
+                        long    @_FNaNs
+_FSum                   mov     vm_t1,vm_x
                         shl     vm_t1,#1
                         mov     vm_t2,vm_y
                         shl     vm_t2,#1
@@ -1092,13 +1092,13 @@ FSum                    mov     vm_t1,vm_x
                         shl     vm_t3,#24
                         cmp     vm_t1,vm_t3 wz
               if_nz     jmp     #LmmJump
-                        long    @FSumFinite
+                        long    @_FSumFinite
                         cmp     vm_t2,vm_t3 wz          ' infinity: less infinity is invalid
               if_z      shl     vm_t,#1 wc
               if_z_and_c jmp    #LmmJump
-                        long    @FInvalid
+                        long    @_FInvalid
                         jmp     #PushX
-FSumFinite              cmp     vm_t1,#0 wz
+_FSumFinite             cmp     vm_t1,#0 wz
               if_z      and     vm_x,vm_y               ' two zeros: -0 only from -0 + -0
               if_z      jmp     #PushX
                         cmp     vm_t2,#0 wz
@@ -1107,12 +1107,12 @@ FSumFinite              cmp     vm_t1,#0 wz
                         and     vm_fs,K_80000000
                         mov     vm_t1,vm_y
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         mov     vm_ge,vm_fe
                         mov     vm_gm,vm_fm
                         mov     vm_t1,vm_x
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         mov     vm_t1,vm_fe
                         sub     vm_t1,vm_ge
                         max     vm_t1,#31               ' the places between them
@@ -1131,23 +1131,23 @@ FSumFinite              cmp     vm_t1,#0 wz
               if_c_and_z jmp    #PushX
                         call    #Normalize
                         jmp     #LmmJump
-                        long    @FPack
+                        long    @_FPack
 
 
 LIB_MPY_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FNaNs
+                        long    @_FNaNs
                         mov     vm_t,#0
                         jmp     #LmmCall
-                        long    @FClasses
+                        long    @_FClasses
                         mov     vm_t1,vm_y
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         mov     vm_ge,vm_fe
                         mov     vm_gm,vm_fm
                         mov     vm_t1,vm_x
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         add     vm_fe,vm_ge
                         sub     vm_fe,#126
                         mov     vm_x,vm_fm
@@ -1158,22 +1158,22 @@ LIB_MPY_F32             call    #PopYX
               if_nz     or      vm_fm,#1                ' the lower half sticks to the lowest bit
                         call    #Normalize
                         jmp     #LmmJump
-                        long    @FPack
+                        long    @_FPack
 
 LIB_DIV_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FNaNs
+                        long    @_FNaNs
                         mov     vm_t,#4
                         jmp     #LmmCall
-                        long    @FClasses
+                        long    @_FClasses
                         mov     vm_t1,vm_y
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         mov     vm_ge,vm_fe
                         mov     vm_gm,vm_fm
                         mov     vm_t1,vm_x
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         sub     vm_fe,vm_ge
                         add     vm_fe,#127
                         mov     vm_t1,vm_fm
@@ -1187,12 +1187,12 @@ LIB_DIV_F32             call    #PopYX
               if_nz     or      vm_fm,#1                ' a remainder sticks to the lowest bit
                         call    #Normalize
                         jmp     #LmmJump
-                        long    @FPack
+                        long    @_FPack
 
 ' The special operands of a product (vm_t 0) or a quotient (vm_t 4), an LMM subroutine:
 ' the result's sign into vm_fs; ends the operation when the result is infinite, zero or
 ' invalid, else returns.
-FClasses                mov     vm_fs,vm_x
+_FClasses               mov     vm_fs,vm_x
                         xor     vm_fs,vm_y
                         and     vm_fs,K_80000000
                         mov     vm_t3,#$FF
@@ -1217,7 +1217,7 @@ FClasses                mov     vm_fs,vm_x
               if_z      or      vm_fe,vm_ge
                         cmp     vm_fe,#3 wz             ' both: 0 * inf, 0 / 0, inf / inf
               if_z      jmp     #LmmJump
-                        long    @FInvalid
+                        long    @_FInvalid
                         cmp     vm_fe,#2 wz
               if_z      mov     vm_x,vm_fs              ' a zero
               if_z      jmp     #PushX
@@ -1232,20 +1232,20 @@ FClasses                mov     vm_fs,vm_x
 LIB_SQR_F32             call    #PopX
                         mov     vm_y,vm_x
                         jmp     #LmmCall
-                        long    @FNaNs
+                        long    @_FNaNs
                         mov     vm_t1,vm_x
                         shl     vm_t1,#1 wz
               if_z      jmp     #PushX                  ' a zero: itself
                         test    vm_x,K_80000000 wz
               if_nz     jmp     #LmmJump                ' below zero: invalid
-                        long    @FInvalid
+                        long    @_FInvalid
                         mov     vm_t3,#$FF
                         shl     vm_t3,#24
                         cmp     vm_t1,vm_t3 wz
               if_z      jmp     #PushX                  ' infinity: itself
                         mov     vm_t1,vm_x
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         mov     vm_fs,#0
                         sub     vm_fe,#127
                         test    vm_fe,#1 wz             ' an even power of two:
@@ -1256,7 +1256,7 @@ LIB_SQR_F32             call    #PopX
                         mov     vm_gm,#0                ' the root
                         mov     vm_ge,#0                ' the remainder
                         mov     vm_t2,#26               ' bits of the root
-FSqrBit                 shl     vm_fm,#1 wc
+_FSqrBit                shl     vm_fm,#1 wc
                         rcl     vm_ge,#1
                         shl     vm_fm,#1 wc
                         rcl     vm_ge,#1                ' the next two bits of the radicand
@@ -1266,18 +1266,18 @@ FSqrBit                 shl     vm_fm,#1 wc
                         cmpsub  vm_ge,vm_t1 wc
                         rcl     vm_gm,#1
                         sub     vm_t2,#1 wz
-FSqrLoop      if_nz     sub     vm_lmm_pc,#@FSqrLoop+4-@FSqrBit
+_FSqrLoop      if_nz     sub     vm_lmm_pc,#@_FSqrLoop+4-@_FSqrBit
                         mov     vm_fm,vm_gm
                         shl     vm_fm,#6
                         cmp     vm_ge,#0 wz
               if_nz     or      vm_fm,#1                ' a remainder sticks to the lowest bit
                         jmp     #LmmJump
-                        long    @FPack
+                        long    @_FPack
 
 ' The remainder of a division truncated toward zero (C's fmod), exact.
 LIB_MOD_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FNaNs
+                        long    @_FNaNs
                         mov     vm_t1,vm_x
                         shl     vm_t1,#1
                         mov     vm_t2,vm_y
@@ -1287,28 +1287,28 @@ LIB_MOD_F32             call    #PopYX
                         cmp     vm_t1,vm_t3 wz          ' an infinite dividend
               if_nz     cmp     vm_t2,#0 wz             ' or a zero divisor: invalid
               if_z      jmp     #LmmJump
-                        long    @FInvalid
+                        long    @_FInvalid
                         cmp     vm_t1,vm_t2 wc          ' smaller than the divisor: itself
               if_c      jmp     #PushX
                         mov     vm_fs,vm_x
                         and     vm_fs,K_80000000
                         mov     vm_t1,vm_y
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         mov     vm_ge,vm_fe
                         mov     vm_gm,vm_fm
                         mov     vm_t1,vm_x
                         jmp     #LmmCall
-                        long    @FUnpack
+                        long    @_FUnpack
                         shr     vm_fm,#8                ' both as 24-bit integers
                         shr     vm_gm,#8
                         sub     vm_fe,vm_ge wz          ' the places between them
-FModSkip      if_z      add     vm_lmm_pc,#@FModLast-@FModSkip-4
-FModBit                 cmpsub  vm_fm,vm_gm
+_FModSkip      if_z      add     vm_lmm_pc,#@_FModLast-@_FModSkip-4
+_FModBit                cmpsub  vm_fm,vm_gm
                         shl     vm_fm,#1
                         sub     vm_fe,#1 wz
-FModLoop      if_nz     sub     vm_lmm_pc,#@FModLoop+4-@FModBit
-FModLast                cmpsub  vm_fm,vm_gm
+_FModLoop      if_nz     sub     vm_lmm_pc,#@_FModLoop+4-@_FModBit
+_FModLast               cmpsub  vm_fm,vm_gm
                         mov     vm_x,vm_fs
                         cmp     vm_fm,#0 wz
               if_z      jmp     #PushX                  ' a zero with the dividend's sign
@@ -1316,7 +1316,7 @@ FModLast                cmpsub  vm_fm,vm_gm
                         mov     vm_fe,vm_ge
                         call    #Normalize
                         jmp     #LmmJump
-                        long    @FPack
+                        long    @_FPack
 
 LIB_ABS_F32             call    #PopX
                         andn    vm_x,K_80000000
@@ -1329,36 +1329,36 @@ LIB_NEG_F32             call    #PopX
 ' Unsigned (I2F) and signed (S2F) integers to floats, rounded to the nearest.
 LIB_I2F_F32             call    #PopX
                         mov     vm_fs,#0
-                        add     vm_lmm_pc,#@FFromInt-@LIB_S2F_F32
+                        add     vm_lmm_pc,#@_FFromInt-@LIB_S2F_F32
 LIB_S2F_F32             call    #PopX
                         mov     vm_fs,vm_x
                         and     vm_fs,K_80000000
                         abs     vm_x,vm_x
-FFromInt                mov     vm_fm,vm_x
+_FFromInt               mov     vm_fm,vm_x
                         mov     vm_fe,#158              ' 127 + 31
                         call    #Normalize
                         jmp     #LmmJump
-                        long    @FPack
+                        long    @_FPack
 
 ' Floats to signed integers, truncated toward zero.
 LIB_F2S_S32             call    #PopX
                         jmp     #LmmCall
-                        long    @FToInt
+                        long    @_FToInt
                         jmp     #PushX
 
 LIB_F2S_S16             call    #PopX
                         jmp     #LmmCall
-                        long    @FToInt
+                        long    @_FToInt
                         jmp     #S2S_Word
 
 LIB_F2S_S08             call    #PopX
                         jmp     #LmmCall
-                        long    @FToInt
+                        long    @_FToInt
                         jmp     #S2S_Byte
 
 ' vm_x as an integer, truncated; NaN, infinities and values out of range give
 ' $80000000. An LMM subroutine.
-FToInt                  mov     vm_t1,vm_x
+_FToInt                 mov     vm_t1,vm_x
                         shl     vm_t1,#1
                         shr     vm_t1,#24               ' the exponent
                         mov     vm_t2,#158
@@ -1379,7 +1379,7 @@ FToInt                  mov     vm_t1,vm_x
 ' Comparison keys, an LMM subroutine: vm_t1 and vm_t2 get vm_x and vm_y as signed
 ' integers in the order of the floats (the two zeros alike); C is set when either is a
 ' NaN, and vm_t3 holds infinity shifted left once.
-FKeys                   mov     vm_t3,#$FF
+_FKeys                  mov     vm_t3,#$FF
                         shl     vm_t3,#24
                         mov     vm_t1,vm_x
                         shl     vm_t1,#1
@@ -1397,21 +1397,21 @@ FKeys                   mov     vm_t3,#$FF
 
 LIB_JEQ_F32             call    #PopTarget
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_nc     cmp     vm_t1,vm_t2 wz
               if_nc_and_z mov   vm_pc,vm_t
                         jmp     #Fetch
 
 LIB_JNE_F32             call    #PopTarget
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_nc     cmp     vm_t1,vm_t2 wz
               if_c_or_nz mov    vm_pc,vm_t
                         jmp     #Fetch
 
 LIB_JGT_F32             call    #PopTarget
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_c      jmp     #Fetch
                         cmps    vm_t1,vm_t2 wc, wz
               if_a      mov     vm_pc,vm_t
@@ -1419,7 +1419,7 @@ LIB_JGT_F32             call    #PopTarget
 
 LIB_JGE_F32             call    #PopTarget
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_c      jmp     #Fetch
                         cmps    vm_t1,vm_t2 wc
               if_ae     mov     vm_pc,vm_t
@@ -1427,7 +1427,7 @@ LIB_JGE_F32             call    #PopTarget
 
 LIB_JLT_F32             call    #PopTarget
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_c      jmp     #Fetch
                         cmps    vm_t1,vm_t2 wc
               if_b      mov     vm_pc,vm_t
@@ -1435,7 +1435,7 @@ LIB_JLT_F32             call    #PopTarget
 
 LIB_JLE_F32             call    #PopTarget
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_c      jmp     #Fetch
                         cmps    vm_t1,vm_t2 wc, wz
               if_be     mov     vm_pc,vm_t
@@ -1455,23 +1455,23 @@ LIB_JPF_F32             call    #PopYX
 ' The greater and the lesser of two floats; of a NaN and a number, the number.
 LIB_HGH_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_c      jmp     #LmmJump
-                        long    @FNotNaN
+                        long    @_FNotNaN
                         cmps    vm_t1,vm_t2 wc
               if_c      mov     vm_x,vm_y
                         jmp     #PushX
 
 LIB_LOW_F32             call    #PopYX
                         jmp     #LmmCall
-                        long    @FKeys
+                        long    @_FKeys
               if_c      jmp     #LmmJump
-                        long    @FNotNaN
+                        long    @_FNotNaN
                         cmps    vm_t2,vm_t1 wc
               if_c      mov     vm_x,vm_y
                         jmp     #PushX
 
-FNotNaN                 mov     vm_t1,vm_x
+_FNotNaN                mov     vm_t1,vm_x
                         shl     vm_t1,#1
                         cmp     vm_t3,vm_t1 wc
               if_c      mov     vm_x,vm_y               ' vm_x is the NaN
@@ -1484,7 +1484,7 @@ FNotNaN                 mov     vm_t1,vm_x
 ' <<LIB PUTCHAR 1>>
 _putchar                rdlong  vm_x,vm_ap
                         jmp     #LmmCall
-                        long    @SendByte
+                        long    @_SendByte
                         rdlong  vm_x,vm_ap
                         jmp     #PushX
 
@@ -1497,9 +1497,9 @@ _getchar                mov     vm_t,par
                         mov     vm_t1,par
                         add     vm_t1,#52               ' RxTail
                         rdlong  vm_t2,vm_t1
-GetWait                 rdlong  vm_t3,vm_t
+_GetWait                rdlong  vm_t3,vm_t
                         cmp     vm_t3,vm_t2 wz
-GetLoop       if_z      sub     vm_lmm_pc,#@GetLoop+4-@GetWait
+_GetLoop       if_z      sub     vm_lmm_pc,#@_GetLoop+4-@_GetWait
                         mov     vm_t3,par
                         add     vm_t3,#92               ' RxBuffer
                         add     vm_t3,vm_t2
@@ -1521,9 +1521,9 @@ _waitms                 mov     vm_t1,par
                         rdlong  vm_t2,vm_ap wz
                         mov     vm_x,#0
               if_z      jmp     #PushX
-WaitMs                  waitcnt vm_t3,vm_t1
+_WaitTick               waitcnt vm_t3,vm_t1
                         sub     vm_t2,#1 wz
-WaitLoop      if_nz     sub     vm_lmm_pc,#@WaitLoop+4-@WaitMs
+_WaitLoop      if_nz     sub     vm_lmm_pc,#@_WaitLoop+4-@_WaitTick
                         jmp     #PushX
 
 
