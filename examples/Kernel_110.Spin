@@ -70,10 +70,16 @@
 ''  are the registers of the interpreter's cog (its own OUTA, DIRA, counters...), -512
 ''  CLKFREQ the hub long at 0, -513 CLKMODE the hub byte at 4 (a store does not change
 ''  the clock), -514 CHIPVER the last byte of ROM (read only). Other negative pointers
-''  read their own value and store nothing. SPR.I32 pushes such a
-''  pointer: the byte after it holds the register number's low 8 bits ($F0-$FF PAR to
-''  VSCL, $00 CLKFREQ, $01 CLKMODE, $02 CHIPVER). A store of 8 or 16 bits to a register
-''  writes the whole value stored.
+''  read their own value and store nothing. A store of 8 or 16 bits to a register writes
+''  the whole value stored. SPR.I32 pushes such a pointer: the byte after it holds the
+''  register number's low 8 bits ($F0-$FF PAR to VSCL, $00 CLKFREQ, $01 CLKMODE, $02
+''  CHIPVER).
+''
+''  Serial lines: putchar sends on SO_PIN from the interpreter's cog. A second cog, the
+''  receiver, listens on SI_PIN from the start and keeps what arrives in a ring of
+''  RX_SIZE bytes (when it is full, what arrives is dropped), so that no character is
+''  lost while the program is busy; getchar takes from the ring and waits when it is
+''  empty. A byte $FF reads as -1 (EOF): the simulator sends $FF when its input has ended.
 ''
 '' <<KERNEL FOR LCC>>
 ' <<INSERT HEADER>>
