@@ -9,6 +9,7 @@
 // directory, clock, console test, console output, process exit) can be faked.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -62,6 +63,44 @@ std::string CommandLineFromArguments(const std::vector<std::string>& arguments);
 // the first space or tab outside double quotes; the blanks that follow it are dropped.
 std::string CommandLineAfterProgramName(const std::string& rawCommandLine);
 
+// ---------------------------------------------------------------------------------
+// Checked file operations. Each answers 0 when it succeeded, else the system's error
+// number (errno), whose text ErrorReason gives ("No space left on device"); so a caller
+// can tell the end of a file from a read error, and a written file from a half-written
+// one. Files are those of OpenFile.
+
+// The system's text for an error number, as the C library gives it.
+std::string ErrorReason(int error);
+// Opens like OpenFile; on failure `error` holds why (ENOENT for a missing file, EISDIR
+// for a directory).
+std::FILE* OpenFileChecked(const std::string& path, const char* mode, int& error);
+// Writes all the bytes (buffered).
+int WriteBytes(std::FILE* file, const char* bytes, size_t size);
+// Reads up to `size` bytes into the buffer; `count` is 0 at the end of the file.
+int ReadBytes(std::FILE* file, char* buffer, size_t size, size_t& count);
+// Hands the buffered bytes to the system.
+int FlushFile(std::FILE* file);
+// Closes the file; it is closed even when the answer is an error.
+int CloseFile(std::FILE* file);
+// Gives the file `from` the name `to`, replacing a file of that name whole; both lie in
+// the same directory.
+int ReplaceFile(const std::string& from, const std::string& to);
+// The size of an ordinary file in bytes; -1 when it cannot be told (missing, a device).
+int64_t FileSize(const std::string& path);
+
+// A fault for tests: from its nth call on, one kind of operation on one file fails with
+// the given error number, as a full disk (ENOSPC), a failing drive (EIO) or a refused
+// name (EACCES) would make it. Every later call of that kind on that file fails too.
+enum class FileOperation { None, Open, Read, Write, Flush, Close, Replace };
+struct FileFault {
+    FileOperation operation = FileOperation::None;
+    std::string fileName;  // the file: a path whose name holds this text (case-blind)
+    int nth = 1;           // 1: the first call fails
+    int error = 0;         // errno to fail with
+    int calls = 0;         // calls of that kind on that file so far
+    std::FILE* file = nullptr;  // the file once opened
+};
+
 // Test fakes. Every field left empty means "ask the host".
 struct Fakes {
     std::optional<std::string> executablePath;
@@ -74,6 +113,8 @@ struct Fakes {
     // When set, called instead of ending the process. It must not return
     // (a test hook throws).
     void (*exitHook)(int code) = nullptr;
+    // The file fault in force (operation None: none).
+    FileFault fileFault;
 };
 extern Fakes Fake;
 void ResetFakes();
@@ -93,6 +134,9 @@ bool DirectoryExists(const std::string& nativePath);
 std::FILE* OpenFile(const std::string& path, const char* mode);
 void WriteConsole(const std::string& bytes);
 [[noreturn]] void ExitProcess(int code);
+// Checked operations that differ between hosts (the others are the C library's).
+int ReplaceFile(const std::string& from, const std::string& to);
+int64_t FileSize(const std::string& path);
 }  // namespace host
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -181,7 +183,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     if (path.empty()) return nullptr;
     std::string hostPath = HostPath(path);
     struct stat info;
-    if (::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    if (::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return std::fopen(hostPath.c_str(), mode);
 }
 
@@ -198,6 +203,21 @@ void WriteConsole(const std::string& bytes) {
 void ExitProcess(int code) {
     std::fflush(stdout);
     std::exit(code);
+}
+
+// ---------------------------------------------------------------------------------
+// Checked file operations.
+
+// rename() replaces the target in one step: a reader sees the old file or the new one.
+int ReplaceFile(const std::string& from, const std::string& to) {
+    if (::rename(HostPath(from).c_str(), HostPath(to).c_str()) != 0) return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(HostPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<int64_t>(info.st_size);
 }
 
 }  // namespace host

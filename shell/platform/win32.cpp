@@ -17,12 +17,14 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 // <windows.h> names its ANSI and wide variants through macros that would rename the
 // platform layer's own operations.
 #undef DeleteFile
 #undef WriteConsole
+#undef ReplaceFile
 
 namespace platform {
 namespace host {
@@ -126,7 +128,14 @@ std::vector<std::string> ListFiles(const std::string& directory) {
 // Always binary: the C runtime's text mode would add a CR before every LF written and
 // drop the CR of every CR LF read.
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-    if (path.empty() || IsDirectory(AttributesOf(path))) return nullptr;
+    if (path.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    if (IsDirectory(AttributesOf(path))) {
+        errno = EISDIR;
+        return nullptr;
+    }
     std::string binaryMode = mode ? mode : "rb";
     if (binaryMode.find('b') == std::string::npos) binaryMode += "b";
     return std::fopen(path.c_str(), binaryMode.c_str());
@@ -143,6 +152,44 @@ void WriteConsole(const std::string& bytes) {
 void ExitProcess(int code) {
     std::fflush(stdout);
     std::exit(code);
+}
+
+// ---------------------------------------------------------------------------------
+// Checked file operations.
+
+namespace {
+
+// The C library's error number for a system error code, so that one text function
+// serves every host.
+int ErrnoOf(DWORD code) {
+    struct Row {
+        DWORD code;
+        int error;
+    };
+    static const Row Rows[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT}, {ERROR_ACCESS_DENIED, EACCES},
+        {ERROR_SHARING_VIOLATION, EACCES}, {ERROR_LOCK_VIOLATION, EACCES}, {ERROR_WRITE_PROTECT, EROFS},
+        {ERROR_DISK_FULL, ENOSPC}, {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_NOT_SAME_DEVICE, EXDEV},
+    };
+    for (const Row& row : Rows)
+        if (row.code == code) return row.error;
+    return EIO;
+}
+
+}  // namespace
+
+// MoveFileEx replaces an existing target, which rename() in the C library refuses.
+int ReplaceFile(const std::string& from, const std::string& to) {
+    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ErrnoOf(::GetLastError());
+    return 0;
+}
+
+int64_t FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 }  // namespace host
