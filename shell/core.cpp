@@ -136,7 +136,7 @@ void Finish(const std::string& message) {
             CloseTextOutput(ide);
         }
     }
-    platform::ExitProcess(0);
+    platform::ExitProcess(Identity.exitStatus ? Identity.exitStatus() : 0);
 }
 
 // ---------------------------------------------------------------------------------

@@ -24,6 +24,9 @@ struct ProgramIdentity {
     std::string defaultExtensions;  // ".$gn", or ".$gi .$pi .$bi"
     void (*showUsage)() = nullptr;         // the "/?" screen
     void (*showAdvancedHelp)() = nullptr;  // the "/ADVANCED" screen
+    // The process's exit status, asked for by Finish; none: always 0, as the IDEs and
+    // batch files that run Optimise and Compile expect.
+    int (*exitStatus)() = nullptr;
 };
 extern ProgramIdentity Identity;
 
