@@ -311,7 +311,8 @@ std::vector<std::string> ProgramSearchFolders() {
         if (end == std::string::npos) end = list.size();
         std::string folder = list.substr(start, end - start);
         if (folder.empty()) folder = ".";  // an empty entry is the current directory
-        folders.push_back(WindowsForm(folder) + "\\");
+        folder = WindowsForm(folder);
+        folders.push_back(folder.back() == '\\' ? folder : folder + "\\");
         start = end + 1;
     }
     return folders;
