@@ -20,13 +20,13 @@ void ResetBuild() {
 namespace {
 
 // Build's own options, which reach no stage. /RUN, /NOTIDY, /STEPS:n, /TOOLS:folder and
-// /CLIB:folder steer the driver. /IDE, /NOERROR, /SHELL and /BATCH tell the tool shell how
-// to report to whoever runs Build; the stages report to Build, which reads each stage's
-// console summary (/NOERROR would hide it, /SHELL would make Compile ignore the generator
-// file's options) and has no use for their IDE result files. None of these names holds
-// another option's name, nor is held in one.
-const char* const BuildOnlyOptions[] = {"/RUN",  "/NOTIDY",  "/STEPS", "/TOOLS", "/CLIB",
-                                        "/IDE", "/NOERROR", "/SHELL", "/BATCH"};
+// /CLIB:folder steer the driver. /IDE, /NOERROR, /SHELL, /BATCH and /EXITCODE tell the
+// tool shell how to report to whoever runs Build; the stages report to Build, which reads
+// each stage's console summary (/NOERROR would hide it, /SHELL would make Compile ignore
+// the generator file's options) and has no use for their IDE result files or exit codes.
+// None of these names holds another option's name, nor is held in one.
+const char* const BuildOnlyOptions[] = {"/RUN", "/NOTIDY",  "/STEPS", "/TOOLS", "/CLIB",
+                                        "/IDE", "/NOERROR", "/SHELL", "/BATCH", "/EXITCODE"};
 
 // Every file name Build writes for a program, beside the first input file. Tested in this
 // order when old outputs are removed.
@@ -432,14 +432,14 @@ void BuildProgram() {
     }
     Tidy();
     if (stopped) {
+        // A stage that stops the chain without a message is still a failure.
+        if (shell::Run.ErrorCount == 0)
+            shell::ReportError("No output from " + std::string(stopped->name) + ", which reported no error");
         shell::PrintLine("");
         shell::PrintLine("Build stopped at " + std::string(stopped->name));
         shell::Finish("");
     }
-    Driver.built = true;
     shell::Finish("Created '" + Driver.createdFile + "'");
 }
-
-int BuildExitStatus() { return Driver.built || Driver.helpShown ? 0 : 1; }
 
 }  // namespace builder

@@ -61,8 +61,6 @@ struct BuildRun {
     std::vector<std::string> programLcc;  // the program's lcc files, in input order
     std::vector<std::string> madeFiles;   // intermediate files this run wrote, for the tidy-up
     std::string createdFile;              // the last output made, named in the summary
-    bool built = false;                   // every requested stage succeeded
-    bool helpShown = false;
 };
 extern BuildRun Driver;
 
@@ -72,11 +70,10 @@ void ResetBuild();
 // ---------------------------------------------------------------------------------
 // The driver (build.cpp).
 
-// Builds the program the command line names, then ends the run (Finish).
+// Builds the program the command line names, then ends the run (Finish). A run that did
+// not build the program ends with errors counted (or on a fatal error), so the tool
+// shell gives it the exit status 1.
 [[noreturn]] void BuildProgram();
-
-// Build's exit status: 0 when the program was built or help was shown, 1 otherwise.
-int BuildExitStatus();
 
 // Reads Build's own options from the options text, and sets the chain's options: the
 // options text without Build's own (see build.cpp for why each is Build's alone).

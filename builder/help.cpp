@@ -73,7 +73,6 @@ void PrintHelpLines(const char* const (&lines)[N]) {
 
 // The banner and the usage line; false for a calling program, which gets the banner only.
 bool PrintHeading() {
-    Driver.helpShown = true;
     shell::PrintLine(shell::BannerLine());
     if (shell::OptionPresent("/SHELL")) return false;
     std::string name = shell::UpperCase(shell::ProgramName());

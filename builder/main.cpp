@@ -28,7 +28,7 @@ int main() {
     Identity.defaultExtensions = ".c .lcc";
     Identity.showUsage = builder::ShowBuildUsage;
     Identity.showAdvancedHelp = builder::ShowBuildAdvancedHelp;
-    Identity.exitStatus = builder::BuildExitStatus;
+    Identity.failureExitStatus = true;  // for make files and scripts
     builder::Install.sourceTree = BUILD_SOURCE_TREE;
     builder::Install.buildTree = BUILD_BINARY_TREE;
     builder::Install.toolsFolder = BUILD_TOOLS_FOLDER;

@@ -45,7 +45,7 @@ struct BuildFixture {
         fake = std::make_unique<testing_support::FakeShell>("", testing_support::WindowsPath(folder.path) +
                                                                     "\\bin\\Build");
         builder::ResetBuild();
-        shell::Identity.exitStatus = builder::BuildExitStatus;
+        shell::Identity.failureExitStatus = true;
         platform::ProgramFake.searchFolders = std::vector<std::string>{};
         platform::ProgramFake.run = Record;
         result.started = true;

@@ -70,7 +70,7 @@ TEST(BuildOptions, BuildsOwnOptionsReachNoStage) {
               "\\opt\\rt\\"},
              // The tool shell's reporting options are for Build's caller: the stages report to Build.
              {"/IDE/NOERROR/BATCH/KERNEL:110/TX:5", "/KERNEL:110/TX:5", false, true, "", "", ""},
-             {"/SHELL", "", false, true, "", "", ""},
+             {"/SHELL/EXITCODE", "", false, true, "", "", ""},
          }) {
         OptionsRead read = ReadOptions(row.options);
         EXPECT_EQ(read.fatal, "") << row.options;
