@@ -160,6 +160,12 @@ bool RunChainProgram(const std::string& program, const std::string& input, const
 // ---------------------------------------------------------------------------------
 // The stages.
 
+// One line per stage, shown before the stage's work, so that a slow stage is seen.
+void Progress(const std::string& text) {
+    shell::PrintLine(text);
+    platform::FlushConsole();
+}
+
 // lcc's front end, once per C file, its output beside the C file. Its warnings are shown
 // even when it succeeds: they are about the user's C.
 Outcome CompileCFiles() {
@@ -169,7 +175,7 @@ Outcome CompileCFiles() {
             continue;
         }
         std::string lccFile = shell::PathAndBase(input.path) + ".lcc";
-        shell::PrintLine("Compiling '" + input.path + "'");
+        Progress("Compiling '" + input.path + "'");
         platform::ProgramCall call;
         call.program = Install.lcc;
         call.arguments.push_back("-g");  // file and line directives, so later messages can name the C line
@@ -241,7 +247,7 @@ bool LinkFiles(const std::vector<std::string>& files, const std::string& base) {
 }
 
 Outcome ConvertProgram() {
-    shell::PrintLine("Converting to '" + Driver.base + ".$bi'");
+    Progress("Converting to '" + Driver.base + ".$bi'");
     std::vector<std::string> files = Driver.programLcc;
     if (!AddRuntimeFiles(files)) return Outcome::Failed;
     for (const char* extension : {".$bi", ".$sy", ".$al"}) Driver.madeFiles.push_back(Driver.base + extension);
@@ -249,7 +255,7 @@ Outcome ConvertProgram() {
 }
 
 Outcome OptimiseProgram() {
-    shell::PrintLine("Optimising '" + Driver.base + ".$bi'");
+    Progress("Optimising '" + Driver.base + ".$bi'");
     Driver.madeFiles.push_back(Driver.base + ".$bo");
     return RunChainProgram(Install.optimise, Driver.base + ".$bi", Driver.base + ".$bo") ? Outcome::Next
                                                                                          : Outcome::Failed;
@@ -257,14 +263,14 @@ Outcome OptimiseProgram() {
 
 // The listing stays when it was asked for.
 Outcome LinkProgram() {
-    shell::PrintLine("Linking '" + Driver.base + ".$gn'");
+    Progress("Linking '" + Driver.base + ".$gn'");
     Driver.madeFiles.push_back(Driver.base + ".$gn");
     if (!shell::OptionPresent("/LIST")) Driver.madeFiles.push_back(Driver.base + ".Lst");
     return WithChainOptions(LinkFiles, {}, Driver.base) ? Outcome::Next : Outcome::Failed;
 }
 
 Outcome GenerateSpin() {
-    shell::PrintLine("Generating '" + Driver.base + ".Spin'");
+    Progress("Generating '" + Driver.base + ".Spin'");
     for (const char* extension : {".$pi", ".$sp"}) Driver.madeFiles.push_back(Driver.base + extension);
     if (!RunChainProgram(Install.compile, Driver.base + ".$gn", Driver.base + ".Spin")) return Outcome::Failed;
     Driver.createdFile = Driver.base + ".Spin";
@@ -279,7 +285,7 @@ Outcome AssembleProgram() {
         shell::PrintLine("No Spin compiler ( openspin ) found - '" + spin + "' is not assembled");
         return Outcome::Done;
     }
-    shell::PrintLine("Assembling '" + binary + "'");
+    Progress("Assembling '" + binary + "'");
     platform::ProgramCall call;
     call.program = Install.openspin;
     call.arguments = {"-q", "-o", platform::HostFileName(binary), platform::HostFileName(spin)};
@@ -305,7 +311,7 @@ Outcome RunInSimulator() {
     if (serial.outputPin != 30)
         shell::PrintLine("The simulator shows the serial output of pin 30 only; this program sends on pin " +
                          shell::NumberText(serial.outputPin));
-    shell::PrintLine("Running '" + binary + "'");
+    Progress("Running '" + binary + "'");
     platform::ProgramCall call;
     call.program = Install.spinsim;
     call.arguments.push_back("-b" + shell::NumberText(serial.baud));

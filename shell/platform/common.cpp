@@ -153,7 +153,7 @@ namespace {
 // while it runs, so each piece goes out at once.
 void ShowProgramOutput(const std::string& bytes) {
     WriteConsole(bytes);
-    if (!Fake.consoleCapture) std::fflush(stdout);
+    FlushConsole();
 }
 
 // The C runtime's rule: backslashes are ordinary unless a double quote follows them;
@@ -179,9 +179,12 @@ std::string QuotedWord(const std::string& word) {
 
 ProgramResult RunProgram(const ProgramCall& call) {
     if (ProgramFake.run) return ProgramFake.run(call);
-    // What this program wrote so far goes out before the other program's output.
-    if (!Fake.consoleCapture) std::fflush(stdout);
+    FlushConsole();  // before the other program's output
     return host::RunProgram(call, ShowProgramOutput);
+}
+
+void FlushConsole() {
+    if (!Fake.consoleCapture) std::fflush(stdout);
 }
 
 std::string ProgramIn(const std::string& folder, const std::string& name) { return host::ProgramIn(folder, name); }

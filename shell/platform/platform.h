@@ -125,7 +125,12 @@ struct ProgramResult {
 
 // Runs a program in the current directory and waits for it to end. On POSIX hosts the
 // arguments reach it separately; on Windows as one command line (QuotedCommandLine).
+// What this process wrote to the console so far goes out first.
 ProgramResult RunProgram(const ProgramCall& call);
+
+// Sends what was written to the console on at once, so that a progress line shows before
+// the long piece of work it announces (console output to a pipe or file is buffered).
+void FlushConsole();
 
 // The program file `name` ("openspin") in a folder (a path text ending in "", or empty
 // for the current directory), with the host's executable extension (".exe" on Windows);
