@@ -131,11 +131,11 @@ TEST(BuildInputs, FilesInOrderAndTheOutputsNamedAfterTheFirst) {
              // An lcc file beside its own C file is that file's front-end output.
              {"hello.lcc hello.c", {"C hello.c"}, "hello", ""},
              {"prog.lcc util", {"L prog.lcc", "C util.c"}, "prog", ""},
-             {"sub\\main.c prog.LCC", {"C sub\\main.c", "L prog.LCC"}, "sub\\main", ""},
+             {"sub\\main.c lib.LCC", {"C sub\\main.c", "L lib.LCC"}, "sub\\main", ""},
              {"notes.txt", {}, "", "Build takes C files ( .c ) and lcc output ( .lcc ), not 'notes.txt'"},
          }) {
         ScratchFolder folder;
-        for (const char* name : {"hello.c", "hello.lcc", "util.c", "prog.lcc", "prog.LCC", "sub/main.c", "notes.txt"})
+        for (const char* name : {"hello.c", "hello.lcc", "util.c", "prog.lcc", "lib.LCC", "sub/main.c", "notes.txt"})
             folder.Write(name, "");
         FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Build");
         builder::ResetBuild();
