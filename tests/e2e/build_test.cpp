@@ -178,10 +178,54 @@ TEST(BuildProgram, TheBuildTreesBuildNeedsNoInstallation) {
     REQUIRE_TOOL(spinsim, "spinsim");
     RunFolder folder;
     WriteFile(folder, "hello.c", Fixture("hello.c"));
-    testing_support::ToolRun run = RunTool(BUILD_EXE, {"hello", "/RUN", "/STEPS:50000000"}, folder.path);
+    testing_support::ToolRun run = RunTool(BUILD_EXE, {"hello", "/RUN", "/STEPS:50000000", "/VERBOSE"}, folder.path);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Holds(run.output, "\r\nhello, world\n\r\nNo errors detected - Created 'hello.binary'\r\n"))
         << run.output;
+    // With /VERBOSE the commands are shown: the chain's options reach the stages, Build's
+    // own do not, and the step limit reaches the simulator.
+    const std::string kernel = "/VERBOSE/KERNEL:" + WindowsPath(fs::path(TESTS_SOURCE_DIR).parent_path().string()) +
+                               "\\examples\\Kernel_110";
+    EXPECT_TRUE(Holds(run.output, "Optimise") && Holds(run.output, " hello.$bi " + kernel + "\r\n")) << run.output;
+    EXPECT_TRUE(Holds(run.output, " hello.$gn " + kernel + "\r\n")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "spinsim -b9600 -50000000 hello.binary\r\n")) << run.output;
+}
+
+// Builds the fixture hello.lcc with a kernel template that has one wrong line after the
+// interpreter's first instruction. The template lies in the current directory, where it
+// is the project's own and comes before the installed one.
+testing_support::ProgramRun BuildWithAWrongKernelLine(const RunFolder& folder, const std::string& line,
+                                                      const std::vector<std::string>& options) {
+    Install(folder, {"hello.lcc"});
+    std::string kernel = ReadFile(folder, "bin/Kernel_110.Spin");
+    size_t next = kernel.find('\n', kernel.find("Entry ")) + 1;
+    WriteFile(folder, "Kernel_111.Spin", kernel.substr(0, next) + std::string(24, ' ') + line + "\r\n" + kernel.substr(next));
+    std::vector<std::string> arguments{"hello"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunProgram(BUILD_EXE, arguments, {}, folder.path);
+}
+
+// Compile's check of the kernel's assembly counts an error; the Spin program stays, for
+// the error marker its message points at.
+TEST(BuildProgram, CompileCountingAnErrorStopsTheChain) {
+    RunFolder folder;
+    testing_support::ProgramRun run = BuildWithAWrongKernelLine(folder, "jmp     Entry", {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Holds(run.console, "\r\nKernel Mistake : JMP via register without # after Entry\r\n")) << run.console;
+    EXPECT_TRUE(Holds(run.console, "\r\nBuild stopped at Compile\r\n\r\n1 error detected\r\n")) << run.console;
+    EXPECT_EQ(FilesOutsideBin(run), (std::vector<std::string>{"Kernel_111.Spin", "hello.Spin", "hello.lcc"}));
+}
+
+TEST(BuildProgram, TheSpinCompilersErrorStopsTheChain) {
+    REQUIRE_TOOL(openspin, "openspin");
+    RunFolder folder;
+    testing_support::ProgramRun run = BuildWithAWrongKernelLine(folder, "add     vm_t1", {ToolsOption(openspin)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Holds(run.console, "hello.Spin(")) << run.console;
+    EXPECT_TRUE(Holds(run.console, " : error : Expected \",\"\r\n")) << run.console;
+    EXPECT_TRUE(Holds(run.console, "\r\nBuild stopped at the Spin compiler ( openspin )\r\n\r\n1 error detected\r\n"))
+        << run.console;
+    EXPECT_EQ(FilesOutsideBin(run), (std::vector<std::string>{"Kernel_111.Spin", "hello.Spin", "hello.lcc"}));
 }
 
 TEST(BuildProgram, ARefusedConstructStopsAtTheFrontStage) {
