@@ -28,6 +28,7 @@ namespace {
 std::string Fixture(const std::string& name) { return ReadTestFile("e2e/build/" + name); }
 
 void WriteFile(const RunFolder& folder, const std::string& name, const std::string& bytes) {
+    fs::create_directories((fs::path(folder.path) / name).parent_path());
     std::ofstream(fs::path(folder.path) / name, std::ios::binary) << bytes;
 }
 
@@ -126,14 +127,45 @@ TEST(BuildProgram, ACErrorStopsAtTheFrontEndWithLccsMessage) {
     EXPECT_EQ(FilesOutsideBin(run), std::vector<std::string>{"mistake.c"});
 }
 
-// The committed lcc output of the fixture is what lcc writes for it.
+// The committed lcc output of the fixtures is what lcc writes for them.
 TEST(BuildProgram, TheFixturesLccOutputIsCurrent) {
     REQUIRE_TOOL(lcc, "lcc-bytecode");
-    RunFolder folder;
-    Install(folder, {"hello.c"});
-    testing_support::ToolRun run = RunTool(lcc, {"-g", "hello.c"}, folder.path);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, Fixture("hello.lcc"));
+    struct Row {
+        std::string source, output, option;
+    };
+    for (const Row& row : std::vector<Row>{{"hello.c", "hello.lcc", "-g"},
+                                           {"runtime/greet.c", "runtime/greet.lcc", ""},
+                                           {"runtime/half.c", "runtime/half.lcc", ""}}) {
+        RunFolder folder;
+        WriteFile(folder, row.source, Fixture(row.source));
+        std::vector<std::string> arguments{fs::path(row.source).make_preferred().string()};
+        if (!row.option.empty()) arguments.insert(arguments.begin(), row.option);
+        testing_support::ToolRun run = RunTool(lcc, arguments, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << row.source;
+        EXPECT_EQ(run.output, Fixture(row.output)) << row.source;
+    }
+}
+
+// A runtime file joins a program that uses a name it defines, and only then: the test
+// runtime's other file would be refused by the front stage. Its header is on lcc's
+// include path.
+TEST(BuildProgram, OnlyTheRuntimeFilesAProgramUsesJoinIt) {
+    REQUIRE_TOOL(lcc, "lcc-bytecode");
+    REQUIRE_TOOL(openspin, "openspin");
+    REQUIRE_TOOL(spinsim, "spinsim");
+    struct Row {
+        std::string program, prints;
+    };
+    for (const Row& row : std::vector<Row>{{"greeting.c", "hi\n"}, {"owngreet.c", "me\n"}}) {
+        RunFolder folder;
+        Install(folder, {row.program, "runtime/greet.lcc", "runtime/half.lcc", "runtime/include/greet.h"});
+        testing_support::ProgramRun run =
+            RunProgram(BUILD_EXE, {row.program, "/RUN", "/CLIB:runtime", ToolsOption(lcc)}, {}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.console;
+        EXPECT_TRUE(Holds(run.console, "\r\nRunning '" + fs::path(row.program).stem().string() + ".binary'\r\n" +
+                                           row.prints + "\r\nNo errors detected"))
+            << run.console;
+    }
 }
 
 // lcc output to a Spin program needs none of the third-party tools: this path runs on
