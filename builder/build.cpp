@@ -160,8 +160,14 @@ bool RunChainProgram(const std::string& program, const std::string& input, const
 // ---------------------------------------------------------------------------------
 // The stages.
 
-// One line per stage, shown before the stage's work, so that a slow stage is seen.
+// One line per stage, shown before the stage's work, so that a slow stage is seen. A
+// calling program (/SHELL) gets no progress lines, as from the other programs; the log
+// has them.
 void Progress(const std::string& text) {
+    if (shell::OptionPresent("/SHELL")) {
+        shell::LogMessage(text);
+        return;
+    }
     shell::PrintLine(text);
     platform::FlushConsole();
 }

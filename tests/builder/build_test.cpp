@@ -245,3 +245,14 @@ TEST(BuildRun, AProgramThatIsMissingStopsTheRunBeforeAnyStage) {
             << build.fake->console;
     }
 }
+
+// A calling program gets the messages and the summary, but no progress lines.
+TEST(BuildRun, ACallingProgramGetsNoProgressLines) {
+    BuildFixture build;
+    build.folder.Write("hello.c", "");
+    build.result.exitCode = 1;
+    build.result.output = "hello.c:1: syntax error\n";
+    EXPECT_EQ(build.Run("hello /SHELL"), 1);
+    EXPECT_EQ(build.fake->console, Crlf("hello.c:1: syntax error\n\nBuild stopped at the C front end ( lcc-bytecode )\n"
+                                        "\n1 error detected\n"));
+}
