@@ -132,12 +132,12 @@ ProgramResult RunProgram(const ProgramCall& call);
 // the long piece of work it announces (console output to a pipe or file is buffered).
 void FlushConsole();
 
-// The program file `name` ("openspin") in a folder (a path text ending in "", or empty
+// The program file `name` ("openspin") in a folder (a path text ending in "\", or empty
 // for the current directory), with the host's executable extension (".exe" on Windows);
 // "" when the folder holds no such program.
 std::string ProgramIn(const std::string& folder, const std::string& name);
 
-// The folders of the host's program search path (PATH), as path texts ending in "".
+// The folders of the host's program search path (PATH), as path texts ending in "\".
 std::vector<std::string> ProgramSearchFolders();
 
 // A path text in the host's own spelling, for the arguments of programs that know only
