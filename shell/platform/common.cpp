@@ -1,5 +1,6 @@
-// Host-independent part of the platform layer: the fakes, the wildcard match and the
-// directory search built on the host's plain directory listing.
+// Host-independent part of the platform layer: the fakes, the wildcard match, the
+// directory search built on the host's plain directory listing, and what every host
+// shares in running other programs.
 #include "shell/platform/platform.h"
 
 #include <algorithm>
@@ -9,8 +10,12 @@
 namespace platform {
 
 Fakes Fake;
+ProgramFakes ProgramFake;
 
-void ResetFakes() { Fake = Fakes(); }
+void ResetFakes() {
+    Fake = Fakes();
+    ProgramFake = ProgramFakes();
+}
 
 namespace {
 
@@ -236,5 +241,65 @@ int ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 int64_t FileSize(const std::string& path) { return host::FileSize(path); }
+
+// ---------------------------------------------------------------------------------
+// Running other programs.
+
+namespace {
+
+// Output shown as it arrives: a program that runs for long (the simulator) is watched
+// while it runs, so each piece goes out at once.
+void ShowProgramOutput(const std::string& bytes) {
+    WriteConsole(bytes);
+    FlushConsole();
+}
+
+// The C runtime's rule: backslashes are ordinary unless a double quote follows them;
+// then each is doubled, and the quote itself is escaped.
+std::string QuotedWord(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+    std::string text = "\"";
+    size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(backslashes * 2, '\\');
+    return text + "\"";
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const ProgramCall& call) {
+    if (ProgramFake.run) return ProgramFake.run(call);
+    FlushConsole();  // before the other program's output
+    return host::RunProgram(call, ShowProgramOutput);
+}
+
+void FlushConsole() {
+    if (!Fake.consoleCapture) std::fflush(stdout);
+}
+
+std::string ProgramIn(const std::string& folder, const std::string& name) { return host::ProgramIn(folder, name); }
+
+std::vector<std::string> ProgramSearchFolders() {
+    return ProgramFake.searchFolders ? *ProgramFake.searchFolders : host::ProgramSearchFolders();
+}
+
+std::string HostFileName(const std::string& path) { return host::HostFileName(path); }
+
+std::string QuotedCommandLine(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) text += " ";
+        text += QuotedWord(word);
+    }
+    return text;
+}
 
 }  // namespace platform

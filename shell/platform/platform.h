@@ -139,4 +139,76 @@ int ReplaceFile(const std::string& from, const std::string& to);
 int64_t FileSize(const std::string& path);
 }  // namespace host
 
+// ---------------------------------------------------------------------------------
+// Running other programs: the Build driver starts the chain's stages and the external
+// tools (lcc's front end, the Spin compiler, the simulator) and waits for each.
+
+// What becomes of a started program's standard streams.
+enum class ProgramStreams {
+    // Standard input is empty; standard output (unless it goes to a file) and standard
+    // error are collected into the result.
+    Collected,
+    // Standard input is this process's own; standard output and error are written to the
+    // console (WriteConsole) as they arrive.
+    Shown,
+};
+
+struct ProgramCall {
+    std::string program;                 // the program file, a path text
+    std::vector<std::string> arguments;  // after the program's name, each reaching it whole
+    std::string outputFile;              // when set, standard output goes into this file (created or emptied)
+    ProgramStreams streams = ProgramStreams::Collected;
+};
+
+struct ProgramResult {
+    bool started = false;   // false: the program (or its output file) could not be opened
+    int exitCode = -1;      // -1 when the program did not end normally
+    std::string output;     // Collected: the bytes it wrote
+    bool lineOpen = false;  // Shown: the last byte shown was not a line end
+};
+
+// Runs a program in the current directory and waits for it to end. On POSIX hosts the
+// arguments reach it separately; on Windows as one command line (QuotedCommandLine).
+// What this process wrote to the console so far goes out first.
+ProgramResult RunProgram(const ProgramCall& call);
+
+// Sends what was written to the console on at once, so that a progress line shows before
+// the long piece of work it announces (console output to a pipe or file is buffered).
+void FlushConsole();
+
+// The program file `name` ("openspin") in a folder (a path text ending in "\", or empty
+// for the current directory), with the host's executable extension (".exe" on Windows);
+// "" when the folder holds no such program.
+std::string ProgramIn(const std::string& folder, const std::string& name);
+
+// The folders of the host's program search path (PATH), as path texts ending in "\".
+std::vector<std::string> ProgramSearchFolders();
+
+// A path text in the host's own spelling, for the arguments of programs that know only
+// the host's names (POSIX: "/" separators, each component found without regard to case).
+std::string HostFileName(const std::string& path);
+
+// The command line that a Windows program's C runtime splits back into these words: a
+// word holding a blank or a double quote (or an empty one) is put in double quotes, a
+// quote inside is escaped with "\", and so are the backslashes before a quote. The
+// tool shell's own split reads the same names back, as long as they hold no double
+// quote and do not end in "\".
+std::string QuotedCommandLine(const std::vector<std::string>& words);
+
+// Test fakes of this block. Every field left empty means "ask the host".
+struct ProgramFakes {
+    // When set, called instead of starting a program.
+    ProgramResult (*run)(const ProgramCall& call) = nullptr;
+    std::optional<std::vector<std::string>> searchFolders;
+};
+extern ProgramFakes ProgramFake;
+
+namespace host {
+// Streams the program's output to `show` as it arrives when the call asks for Shown.
+ProgramResult RunProgram(const ProgramCall& call, void (*show)(const std::string& bytes));
+std::string ProgramIn(const std::string& folder, const std::string& name);
+std::vector<std::string> ProgramSearchFolders();
+std::string HostFileName(const std::string& path);
+}  // namespace host
+
 }  // namespace platform
