@@ -95,6 +95,10 @@ TEST_F(CheckerTest, ChecksEachRuleInItsOrder) {
         // Every field in its column.
         {"        if_c    add     x,#1    wz  ' step", "",
          "00000   IF_C            add     x,#1            wz      ' step<<<<<<<<<<\r\n"},
+        // Effects are not the checker's business: both spellings pass and are traced as
+        // written (the assembler wants them separated by commas).
+        {"        cmp     vm_x,vm_y wc, wz", "", "00000                   cmp     vm_x,vm_y       wc, wz<<<<<<<<<<\r\n"},
+        {"        cmps    vm_x,vm_y wc wz", "", "00000                   cmps    vm_x,vm_y       wc wz<<<<<<<<<<\r\n"},
         {"Done", "", "00000   Done\r\n00000<<<<<<<<<<\r\n"},
         {"        nop", "", "00000                   nop<<<<<<<<<<\r\n"},
     };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "bytecode/library.h"
@@ -842,7 +841,8 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
     EXPECT_NE(spin.find("  Kernel_Run( @LccCode + $000C )"), std::string::npos);
 }
 
-TEST_F(WriterTest, LargeProgramIsWrittenInLinearTime) {
+// A large program is written whole (its speed is measured by bench/generator_bench.cpp).
+TEST_F(WriterTest, LargeProgramIsWrittenWhole) {
     const int32_t count = 100000;
     for (int32_t n = 1; n <= count / 4; ++n) {
         const int32_t address = n * 8;
@@ -855,10 +855,7 @@ TEST_F(WriterTest, LargeProgramIsWrittenInLinearTime) {
     Add({count, "END", "", count * 2 + 8});
     Allocate();
     folder.Write("demo.$sy", Crlf("function main type=int function(void)\n"));
-    const auto start = std::chrono::steady_clock::now();
     WriteGeneratorFile("demo.c");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
     EXPECT_EQ(Section("demo.$gn", "VARS").size(), static_cast<size_t>(count / 4 + 1));
     EXPECT_EQ(Section("demo.$gn", "CODE").size(), static_cast<size_t>(count / 4 * 3 + 2));
 }
