@@ -1,38 +1,22 @@
-/* input - getchar from the serial input: reads lines of text up to a line holding only
- * a full stop, and for each prints its length, its characters reversed, and the sum of
- * the numbers in it (read with atoi).
+/* input - getchar from the serial input. The input begins with 0xFF bytes, which keep the
+ * line high like an idle line while the program starts (characters that arrive before
+ * the first getchar are lost, and an idle-looking byte lets the receiver fall into step
+ * wherever it starts listening); the text follows, up to a '#'. Everything is read before
+ * anything is written, since the kernel's receiver has no buffer: a character that
+ * arrives while the program prints is lost. Then each line is printed with its length,
+ * its characters reversed and the sum of the numbers in it (read with atoi).
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-char line[80];
+char text[600];
 
-/* Reads one line without its end; returns its length, or -1 at the end of the input. */
-int ReadLine(void)
-{
-    int c, n = 0;
-
-    for (;;) {
-        c = getchar();
-        if (c == EOF)
-            return n > 0 ? n : -1;
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            break;
-        if (n < (int)sizeof line - 1)
-            line[n++] = (char)c;
-    }
-    line[n] = 0;
-    return n;
-}
-
-int SumOfNumbers(const char *s)
+int SumOfNumbers(const char *s, const char *end)
 {
     int sum = 0;
 
-    while (*s) {
+    while (s < end) {
         if ((*s >= '0' && *s <= '9') || (*s == '-' && s[1] >= '0' && s[1] <= '9')) {
             sum += atoi(s);
             s++;
@@ -47,17 +31,26 @@ int SumOfNumbers(const char *s)
 
 int main(void)
 {
-    int n, i, lines = 0;
+    int c, n = 0, lines = 0;
+    char *line, *end, *p;
 
-    while ((n = ReadLine()) >= 0) {
-        if (strcmp(line, ".") == 0)
-            break;
-        lines++;
-        printf("%2d [", n);
-        for (i = n - 1; i >= 0; i--)
-            putchar(line[i]);
-        printf("] sum %d\n", SumOfNumbers(line));
+    while ((c = getchar()) == 0xFF)
+        ;
+    while (c != '#' && c != EOF && n < (int)sizeof text - 1) {
+        text[n++] = (char)c;
+        c = getchar();
     }
-    printf("%d lines\n", lines);
+    text[n] = 0;
+
+    for (line = text; *line; line = *end ? end + 1 : end) {
+        for (end = line; *end && *end != '\n'; end++)
+            ;
+        lines++;
+        printf("%2d [", (int)(end - line));
+        for (p = end; p > line;)
+            putchar(*--p);
+        printf("] sum %d\n", SumOfNumbers(line, end));
+    }
+    printf("%d lines, %u characters\n", lines, strlen(text));
     return 0;
 }
