@@ -50,7 +50,7 @@ void SetItem(struct Item *item, char tag, int count, int price, const char *name
     item->name[i] = 0;
 }
 
-int Value(const struct Item *item) { return item->count * item->price; }
+int ItemValue(const struct Item *item) { return item->count * item->price; }
 
 struct Tree *Insert(struct Tree *root, int key)
 {
@@ -100,8 +100,8 @@ int main(void)
     SetItem(stock + 3, 'd', 32767, 2, "date");
     total = 0;
     for (p = stock; p < stock + 4; p++) {
-        printf("%c %-5s %6d x %4d = %d\n", p->tag, p->name, p->count, p->price, Value(p));
-        total += Value(p);
+        printf("%c %-5s %6d x %4d = %d\n", p->tag, p->name, p->count, p->price, ItemValue(p));
+        total += ItemValue(p);
     }
     printf("total %d, sizeof item %d, items between %d\n", total, (int)sizeof(struct Item),
            (int)(&stock[3] - &stock[0]));
