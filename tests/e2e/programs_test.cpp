@@ -87,6 +87,11 @@ std::map<std::string, std::string> UnreachedTable() {
 
 #ifdef BUILD_EXE
 
+// The simulator's step limit, so that a program that goes astray ends: about 50 seconds
+// of simulation on the development machine. The longest program of the suite writes about
+// 8,000 characters, each 20,830 steps at 9600 baud: 170 million steps.
+const char* const StepLimit = "/STEPS:500000000";
+
 bool ProgramFileExists(const std::string& name) { return fs::exists(SourceFolder("programs") / name); }
 
 // The names a section of a generator file lists: "OPCS" gives the core opcodes (numbered
@@ -195,12 +200,13 @@ TEST_P(SuiteProgram, PrintsItsExpectedOutput) {
 #endif
         // Build passes its standard input to the simulator's serial input.
         testing_support::ToolRun run = testing_support::RunTool(
-            "/bin/sh", {"-c", "exec bin/Build \"$1.lcc\" /RUN <\"$1.input\"", "sh", name}, installed.folder.path);
+            "/bin/sh", {"-c", "exec bin/Build \"$1.lcc\" /RUN \"$2\" <\"$1.input\"", "sh", name, StepLimit},
+            installed.folder.path);
         console = run.output;
         EXPECT_EQ(run.exitCode, 0) << console;
     } else {
         testing_support::ProgramRun run =
-            testing_support::RunProgram(BUILD_EXE, {name + ".lcc", "/RUN"}, {}, installed.folder.path);
+            testing_support::RunProgram(BUILD_EXE, {name + ".lcc", "/RUN", StepLimit}, {}, installed.folder.path);
         console = run.console;
         EXPECT_EQ(run.exitCode, 0) << console;
     }
