@@ -96,15 +96,23 @@ std::string TakeTypeSuffix(std::string& word) {
     return "";
 }
 
-// A pointer constant -n names the chip register n instead of a memory address.
+// The register a negative pointer constant names: the value must be exactly -n for a
+// register n; anything else (-500.4, -1) names none and gives "".
+std::string RegisterNamed(double value) {
+    if (value < -514 || value != static_cast<double>(static_cast<int32_t>(value))) return "";
+    return SpecialRegisterName(-static_cast<int32_t>(value));
+}
+
+// A pointer constant -n names the chip register n instead of a memory address. The sign
+// is that of the value as written, before any rounding: -0.4 is negative.
 void AppendConstant(const std::string& type, const std::string& operand) {
     const bool pointer = type == ".P16" || type == ".P32";
-    const int64_t value = shell::RoundedValue(operand);
+    const double value = shell::Value(operand);
     if (!pointer || value >= 0) {
         AppendInstruction("NUM" + type, "#" + operand);
         return;
     }
-    const std::string name = value < -514 ? "" : SpecialRegisterName(static_cast<int32_t>(-value));
+    const std::string name = RegisterNamed(value);
     if (name.empty()) {
         shell::ReportError("Invalid direct memory access");
         AppendInstruction("SPR" + type, "#" + operand);
@@ -298,10 +306,12 @@ void AppendInstruction(const std::string& opcode, const std::string& operand) {
     slot.line = Bytecode.lccLine;
     slot.opcode = opcode;
     SplitOperand(operand, slot.prefix, slot.operand);
-    // Printable text bytes are shown as the character they stand for.
+    // Printable text bytes are shown as the character they stand for. The range is tested
+    // on the value as written, so 126.4 lies outside it.
     if (opcode == "CHAR" && !shell::StartsWith(slot.operand, "'")) {
-        const int32_t value = shell::RoundedValue(slot.operand);
-        if (value >= 32 && value <= 126) slot.operand = std::string("'") + static_cast<char>(value) + "'";
+        const double value = shell::Value(slot.operand);
+        if (value >= 32 && value <= 126)
+            slot.operand = std::string("'") + static_cast<char>(shell::RoundedValue(slot.operand)) + "'";
     }
 }
 

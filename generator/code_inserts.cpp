@@ -2,6 +2,8 @@
 // tables, the Spin method stubs of the C functions, the opcode tables of the interpreter
 // and the table of global variable names. Each writes at the current place of the Spin
 // file; the assembly-like tables pass through the kernel assembly checker.
+#include <unordered_set>
+
 #include "generator/generator.h"
 
 namespace generator {
@@ -148,6 +150,51 @@ std::string ShortVariableName(const std::string& name) {
 // ---------------------------------------------------------------------------------
 // METHODS
 
+// The words the Spin compiler keeps for itself (Spin and assembly words, conditions,
+// effects, registers, clock settings, constants and its preprocessor words), in upper
+// case. A method cannot be named by one of them.
+const char* const SpinReservedWords[] = {
+    "_CLKFREQ", "_CLKMODE", "_FREE", "_STACK", "_XINFREQ",
+    "ABORT", "ABS", "ABSNEG", "ADD", "ADDABS", "ADDS", "ADDSX", "ADDX", "AND", "ANDN",
+    "ARCHIVE", "BYTE", "BYTEFILL", "BYTEMOVE", "CALL", "CASE", "CHIPVER", "CLKFREQ", "CLKMODE", "CLKSET",
+    "CMP", "CMPS", "CMPSUB", "CMPSX", "CMPX", "CNT", "COGID", "COGINIT", "COGNEW", "COGSTOP",
+    "CON", "CONSTANT", "CTRA", "CTRB", "DAT", "DEV", "DIRA", "DIRB", "DJNZ", "ELSE",
+    "ELSEIF", "ELSEIFNOT", "ENC", "FALSE", "FILE", "FIT", "FLOAT", "FROM", "FRQA", "FRQB",
+    "HUBOP", "IF", "IFNOT", "IF_A", "IF_AE", "IF_ALWAYS", "IF_B", "IF_BE", "IF_C", "IF_C_AND_NZ",
+    "IF_C_AND_Z", "IF_C_EQ_Z", "IF_C_NE_Z", "IF_C_OR_NZ", "IF_C_OR_Z", "IF_E", "IF_NC", "IF_NC_AND_NZ",
+    "IF_NC_AND_Z", "IF_NC_OR_NZ", "IF_NC_OR_Z", "IF_NE", "IF_NEVER", "IF_NZ", "IF_NZ_AND_C", "IF_NZ_AND_NC",
+    "IF_NZ_OR_C", "IF_NZ_OR_NC", "IF_Z", "IF_Z_AND_C", "IF_Z_AND_NC", "IF_Z_EQ_C", "IF_Z_NE_C", "IF_Z_OR_C",
+    "IF_Z_OR_NC", "INA", "INB", "JMP", "JMPRET", "LOCKCLR", "LOCKNEW", "LOCKRET", "LOCKSET", "LONG",
+    "LONGFILL", "LONGMOVE", "LOOKDOWN", "LOOKDOWNZ", "LOOKUP", "LOOKUPZ", "MAX", "MAXS", "MIN", "MINS",
+    "MOV", "MOVD", "MOVI", "MOVS", "MUL", "MULS", "MUXC", "MUXNC", "MUXNZ", "MUXZ",
+    "NEG", "NEGC", "NEGNC", "NEGNZ", "NEGX", "NEGZ", "NEXT", "NOP", "NOT", "NR",
+    "OBJ", "ONES", "OR", "ORG", "ORGX", "OTHER", "OUTA", "OUTB", "PAR", "PHSA",
+    "PHSB", "PI", "PLL16X", "PLL1X", "PLL2X", "PLL4X", "PLL8X", "POSX", "PRECOMPILE", "PRI",
+    "PUB", "QUIT", "RCFAST", "RCL", "RCR", "RCSLOW", "RDBYTE", "RDLONG", "RDWORD", "REBOOT",
+    "REPEAT", "RES", "RESULT", "RET", "RETURN", "REV", "ROL", "ROR", "ROUND", "SAR",
+    "SHL", "SHR", "SPR", "STEP", "STRCOMP", "STRING", "STRSIZE", "SUB", "SUBABS", "SUBS",
+    "SUBSX", "SUBX", "SUMC", "SUMNC", "SUMNZ", "SUMZ", "TEST", "TESTN", "TJNZ", "TJZ",
+    "TO", "TRUE", "TRUNC", "UNTIL", "VAR", "VCFG", "VSCL", "WAITCNT", "WAITPEQ", "WAITPNE",
+    "WAITVID", "WC", "WHILE", "WORD", "WORDFILL", "WORDMOVE", "WR", "WRBYTE", "WRLONG", "WRWORD",
+    "WZ", "XINPUT", "XOR", "XTAL1", "XTAL2", "XTAL3",
+};
+
+bool IsSpinReservedWord(const std::string& name) {
+    const std::string upper = shell::UpperCase(name);
+    for (const char* word : SpinReservedWords)
+        if (upper == word) return true;
+    return false;
+}
+
+// Why a C function can have no Spin method, or "" when it can: Spin names are case-blind,
+// so a function whose name is a Spin word, or repeats an earlier method's name in another
+// case, would be refused by the Spin compiler.
+std::string WhyNoMethod(const std::string& name, std::unordered_set<std::string>& methodNames) {
+    if (IsSpinReservedWord(name)) return "its name is a Spin reserved word";
+    if (!methodNames.insert(shell::UpperCase(name)).second) return "Spin names ignore case, and the name is taken";
+    return "";
+}
+
 // The parameter list as the method header counts it: the signature after its first "(";
 // a list beginning with "void" has no parameters, any other has one more than its commas.
 int32_t MethodParameterCount(const std::string& signature) {
@@ -231,8 +278,22 @@ void InsertLibPtrTable() {
 
 // One private Spin method per C function, pushing its arguments and running or calling
 // the function's bytecode. Each method ends with an empty line.
+// A function that can have no method is left out, with a warning on the console and a
+// comment in its place, so the rest of the program still compiles; Spin code cannot call
+// it, and C code calls it as before.
 void InsertMethods() {
-    for (const MethodEntry& method : Tables.MethodTable) WriteMethod(method);
+    std::unordered_set<std::string> methodNames;
+    for (const MethodEntry& method : Tables.MethodTable) {
+        const std::string reason = WhyNoMethod(method.name, methodNames);
+        if (reason.empty()) {
+            WriteMethod(method);
+            continue;
+        }
+        shell::PrintLine("Warning : no Spin method for the C function '" + method.name + "', " + reason);
+        WriteSpinLine(PadColumn("' " + method.name + ": no method, " + reason, TableCommentColumn) + "' " +
+                      method.signature);
+        WriteSpinLine("");
+    }
     Expansion.BlankPending = true;
 }
 

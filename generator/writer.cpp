@@ -5,6 +5,7 @@
 // opcode, packed number, method and library tables.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bytecode/library.h"
@@ -124,20 +125,21 @@ std::string SkipBytes(const Instruction& item) {
     return count == 1 ? "00" : "00 [" + shell::NumberText(count) + "]";
 }
 
+// An instruction that has no code: counted once per opcode, so that a program's missing
+// opcodes are reported by name however often each is used.
+void ReportMissingCode(const std::string& opcode) {
+    if (!Writer.MissingReported.insert(opcode).second) return;
+    shell::ReportError("No opcode number for '" + opcode + "'");
+}
+
 // The byte of an opcode: its own allocated number, or that of the opcode it collapses onto.
 std::string OpcodeBytes(const std::string& opcode, const std::string& prefix, const Instruction& item) {
-    int32_t k = bytecode::FindOpcode(opcode);
-    for (int32_t steps = 0; k > 0 && bytecode::Opcode(k).number < 0 && bytecode::Opcode(k).link > 0 &&
-                            steps < bytecode::Opcodes.opcodeCount;
-         ++steps)
-        k = bytecode::Opcode(k).link;
-    if (k > 0 && bytecode::Opcode(k).number > 0) return shell::HexText(bytecode::Opcode(k).number & 0xFF, 2);
-    // A library opcode that calls its routine pushes the library's index for the LMM
-    // after it, like the NUM that calls an imported function.
-    if (prefix == "#LIB+") return PushBytes(item, prefix);
-    // A conversion that needs no code has no bytes.
-    if (k > 0 && bytecode::Opcode(k).link == bytecode::NoCodeOpcode) return "";
-    shell::ReportError("No opcode number for '" + opcode + "'");
+    const OpcodeCode code = CodeOfOpcode(opcode);
+    if (code.coding == OpcodeCoding::Byte) return shell::HexText(static_cast<uint32_t>(code.number) & 0xFF, 2);
+    if (IsLibraryCall(opcode, prefix)) return PushBytes(item, prefix);
+    if (code.coding == OpcodeCoding::NoBytes) return "";
+    // The image check before the head of the generator file has counted it already.
+    if (!Writer.CodesChecked) ReportMissingCode(opcode);
     return "";
 }
 
@@ -179,8 +181,12 @@ std::string ConversionNote(const std::string& opcode) {
 std::string RecordText(const std::string& kind, const std::string& text) {
     if (kind == "file") return text;
     if (kind != "comment") return shell::TrimRight(kind + " " + text);
+    // Only digits before the first colon make a line number: a source line of its own
+    // ("    case 0:  return 1;") is shown as it stands.
     const size_t colon = text.find(':');
-    if (colon == std::string::npos) return text;
+    if (colon == std::string::npos || colon == 0 ||
+        text.find_first_not_of("0123456789") != colon)
+        return text;
     const std::string source = text.substr(colon + 1);
     const std::string number = shell::ZeroPad(shell::RoundedValue(text.substr(0, colon)), 4);
     return source.empty() ? number : number + " " + source;
@@ -350,6 +356,21 @@ void StartGeneratorFile(const std::string& name, const std::string& programFile)
     WriteTextLine(output, "CODE");
 }
 
+// Every instruction of the image that has no code is counted before the head of the
+// generator file is written, so that its ERRS line holds them: a generator file never
+// claims fewer errors than its program has.
+void CheckImageCodes() {
+    for (int32_t n = NextLiveSlot(1); n <= LastSlot(); n = NextLiveSlot(n + 1)) {
+        const Instruction& slot = Slot(n);
+        const std::string mnemonic = Mnemonic(slot.opcode);
+        if (slot.opcode == "LAB" || slot.opcode == "END" || bytecode::IsDataItem(slot.opcode) ||
+            mnemonic == "NUM" || mnemonic == "SPR" || IsLibraryCall(slot.opcode, slot.prefix))
+            continue;
+        if (CodeOfOpcode(slot.opcode).coding == OpcodeCoding::Missing) ReportMissingCode(slot.opcode);
+    }
+    Writer.CodesChecked = true;
+}
+
 void StartListing(const std::string& name, const std::string& programFile) {
     shell::LogMessage("Creating listing file " + name);
     if (!shell::CreateTextOutput(Writer.ListingFile, name)) {
@@ -402,6 +423,29 @@ std::string BinaryDigits(uint32_t number, int count) {
 
 }  // namespace
 
+OpcodeCode CodeOfOpcode(const std::string& opcode) {
+    int32_t k = bytecode::FindOpcode(opcode);
+    // A chain never revisits an entry; the bound only guards the walk.
+    for (int32_t steps = 0; k > 0 && bytecode::Opcode(k).number < 0 && bytecode::Opcode(k).link > 0 &&
+                            steps < bytecode::Opcodes.opcodeCount;
+         ++steps)
+        k = bytecode::Opcode(k).link;
+    OpcodeCode code;
+    if (k > 0 && bytecode::Opcode(k).number > 0) {
+        code.coding = OpcodeCoding::Byte;
+        code.number = bytecode::Opcode(k).number;
+    } else if (k > 0 && bytecode::Opcode(k).link == bytecode::NoCodeOpcode) {
+        code.coding = OpcodeCoding::NoBytes;
+    }
+    return code;
+}
+
+// A library opcode that calls its routine ("DIV.S32 #LIB+1", before its LMM) pushes the
+// library's index, like the NUM that calls an imported function.
+bool IsLibraryCall(const std::string& opcode, const std::string& prefix) {
+    return prefix == "#LIB+" && Mnemonic(opcode) != "NUM" && CodeOfOpcode(opcode).coding != OpcodeCoding::Byte;
+}
+
 void WriteItem(int32_t index, const std::string& label, const std::string& kind, const std::string& prefix,
                const std::string& operand) {
     const bool slotItem = index > 0 && index <= LastSlot();
@@ -442,13 +486,21 @@ void WriteItem(int32_t index, const std::string& label, const std::string& kind,
 }
 
 void WriteGeneratorFile(const std::string& programFile) {
+    const std::string base = shell::PathAndBase(programFile) + shell::Run.LogExtension;
+    WriteGeneratorFiles(programFile, shell::OptionPresent("/NOMAKE") ? "" : base + ".$gn",
+                        shell::OptionPresent("/NOLIST") ? "" : base + ".Lst");
+}
+
+void WriteGeneratorFiles(const std::string& programFile, const std::string& generatorName,
+                         const std::string& listingName) {
     shell::CloseTextOutput(Writer.GeneratorFile);
     shell::CloseTextOutput(Writer.ListingFile);
     Writer = WriterState();
-    const std::string base = shell::PathAndBase(programFile) + shell::Run.LogExtension;
-    if (!shell::OptionPresent("/NOMAKE")) StartGeneratorFile(base + ".$gn", programFile);
+    Writer.ProgramFile = programFile;
+    CheckImageCodes();
+    if (!generatorName.empty()) StartGeneratorFile(generatorName, programFile);
     bytecode::FindDataStart();
-    if (!shell::OptionPresent("/NOLIST")) StartListing(base + ".Lst", programFile);
+    if (!listingName.empty()) StartListing(listingName, programFile);
     WriteImage();
     if (shell::IsOpen(Writer.ListingFile)) {
         ListRest();
@@ -477,7 +529,7 @@ void ListRest() {
     }
     bytecode::ListAllocatedOpcodes(listing);
     shell::LogMessage("   Listing methods");
-    ListMethods(shell::Run.InputFile);
+    ListMethods(Writer.ProgramFile.empty() ? shell::Run.InputFile : Writer.ProgramFile);
     shell::LogMessage("   Listing libraries");
     bytecode::ListLibraries(listing);
 }

@@ -113,6 +113,58 @@ void ShowHelpAndFinish(void (*screen)()) {
     Finish("");
 }
 
+void ShowBannerLine() { PrintLine(BannerLine()); }
+
+// Words with which users of other tools ask for help. Typed as a file name or after the
+// options, each is answered and the run ends; a command file and the remembered command
+// line are not read, and the command line is not remembered. Columns: the word (compared
+// without regard to case), true when it asks for the banner line alone.
+struct HelpWord {
+    const char* word;
+    bool bannerOnly;
+};
+
+const HelpWord HelpWords[] = {{"-h", false}, {"--help", false}, {"-?", false}, {"--version", true}};
+
+// The unquoted words of the file list (a quoted name is a name whatever it holds).
+std::vector<std::string> FileListWords() {
+    std::vector<std::string> words;
+    std::string rest = Run.FileListText;
+    while (!rest.empty()) {
+        size_t end = rest[0] == '"' ? rest.find('"', 1) : rest.find(' ');
+        if (rest[0] != '"') words.push_back(rest.substr(0, end));
+        rest = end == std::string::npos ? "" : TrimLeft(rest.substr(end + 1));
+    }
+    return words;
+}
+
+void TakeHelpWords() {
+    std::vector<std::string> words = FileListWords();
+    for (const std::string& word : WordsAfterOptions()) words.push_back(word);
+    bool usage = false;
+    for (const std::string& word : words) {
+        for (const HelpWord& row : HelpWords) {
+            if (!SameWithoutCase(word, row.word)) continue;
+            Run.HelpWordGiven = true;
+            if (row.bannerOnly)
+                Run.VersionWanted = true;
+            else
+                usage = true;
+        }
+    }
+    if (!Run.HelpWordGiven) return;
+    if (usage) AddOption("/?");
+    Run.FileListText.clear();
+}
+
+// Names typed after the options ("COMPILE /HYDRA demo") are part of the last option, and
+// the run goes on without them (with the remembered command line when no name came
+// first); the warning says why.
+void WarnOfWordsAfterOptions() {
+    for (const std::string& word : WordsAfterOptions())
+        PrintLine("Warning : '" + word + "' is not a file name here - file names come before the options");
+}
+
 }  // namespace
 
 void SplitCommandLine(const std::string& text) {
@@ -130,15 +182,18 @@ void SplitCommandLine(const std::string& text) {
             Run.FileListText += token;
         }
     }
+    // Settled with the command line, so that options an input file adds cannot change it.
+    Run.ExitCodeWanted = OptionPresent("/EXITCODE");
 }
 
 void ReadCommandLine(const std::string& defaultExtensions, bool remember) {
     Run.DefaultExtensions = defaultExtensions;
     SplitCommandLine(platform::CommandLineText());
+    TakeHelpWords();
     RemoveStaleIdeResult();
     bool repeated = false;
     if (StartsWith(Run.FileListText, "@")) ExpandCommandFile();
-    if (Run.FileListText.empty()) repeated = RepeatRememberedCommandLine();
+    if (Run.FileListText.empty() && !Run.HelpWordGiven) repeated = RepeatRememberedCommandLine();
     if (!repeated && !Run.FileListText.empty() && remember && !OptionPresent("/SHELL") && !OptionPresent("/?") &&
         !OptionPresent("/ADVANCED"))
         RememberCommandLine();
@@ -164,6 +219,8 @@ void ProcessCommandLine(const std::string& defaultExtensions) {
     if (!OptionPresent("/SHELL")) PrintLine("");
     if (OptionPresent("/?")) ShowHelpAndFinish(Identity.showUsage);
     if (OptionPresent("/ADVANCED")) ShowHelpAndFinish(Identity.showAdvancedHelp);
+    if (Run.VersionWanted) ShowHelpAndFinish(ShowBannerLine);
+    WarnOfWordsAfterOptions();
     if (Run.FileListText.empty()) NoFileNamed();
     CheckInputFiles();
     OpenOrRemoveLog();

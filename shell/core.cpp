@@ -82,10 +82,15 @@ void ReportError(const std::string& text) {
     }
 }
 
-void FatalError(const std::string& text) {
+void FatalError(const std::string& text) { FatalErrorWithHint(text, ""); }
+
+// The hint follows the message it explains, on a line of its own without the prefix.
+void FatalErrorWithHint(const std::string& text, const std::string& hint) {
     PrintLine("");
     PrintLine(Run.Verbose ? ErrorPrefix("FATAL ERROR") + text : text);
+    if (!hint.empty()) PrintLine(hint);
     Run.ErrorCount = -1;
+    Run.EndedFatally = true;
     Finish("");
 }
 
@@ -115,6 +120,14 @@ void AddCarriedErrors(int32_t errors) {
     Run.ErrorCount = static_cast<int32_t>(total < MaxCarriedErrors ? total : MaxCarriedErrors);
 }
 
+// IDE users and batch files read the outcome from the result file and the console, and
+// get 0 always; make files and scripts ask for a status they can test. A help screen
+// ends the run with the count still -1, but it is no failure.
+int ExitStatus() {
+    bool failed = Run.EndedFatally || Run.ErrorCount > 0;
+    return failed && (Run.ExitCodeWanted || Identity.failureExitStatus) ? 1 : 0;
+}
+
 void Finish(const std::string& message) {
     bool shellCaller = OptionPresent("/SHELL");
     if (shellCaller) {
@@ -136,7 +149,7 @@ void Finish(const std::string& message) {
             CloseTextOutput(ide);
         }
     }
-    platform::ExitProcess(0);
+    platform::ExitProcess(ExitStatus());
 }
 
 // ---------------------------------------------------------------------------------

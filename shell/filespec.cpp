@@ -71,6 +71,35 @@ bool IsAbsolute(const std::string& directory) {
     return (directory.size() > 1 && directory[1] == ':') || StartsWith(directory, "\\");
 }
 
+std::vector<std::string> DefaultExtensionList() {
+    std::vector<std::string> list;
+    std::string extensions = Run.DefaultExtensions;
+    while (!extensions.empty()) {
+        size_t space = extensions.find(' ');
+        std::string extension = extensions.substr(0, space);
+        extensions = space == std::string::npos ? "" : extensions.substr(space + 1);
+        if (!extension.empty()) list.push_back(extension);
+    }
+    return list;
+}
+
+// A POSIX shell reads "$gn" in an unquoted demo.$gn as a variable, which is mostly unset,
+// and hands over "demo.". When a default extension beginning ".$" completes such a name
+// to a file, the hint names that file; of several, the one the walk would take first.
+std::string ShellVariableHint(const std::string& name) {
+    if (name.empty() || name.back() != '.') return "";
+    std::string meant, eaten;
+    for (const std::string& extension : DefaultExtensionList()) {
+        if (extension.size() < 2 || extension[1] != '$') continue;
+        if (!AnyFileMatches(name + extension.substr(1))) continue;
+        eaten = extension.substr(1);
+        meant = name + eaten;
+    }
+    if (meant.empty()) return "";
+    return "Hint : the shell may have read '" + eaten + "' in '" + meant + "' as a variable - quote the name: '" +
+           meant + "'";
+}
+
 // ---------------------------------------------------------------------------------
 // Taking names off the remaining list.
 
@@ -136,12 +165,7 @@ std::string NextNameWithDefaults() {
     if (Run.DefaultExtensions.empty()) return listed;
     std::string base = PathAndBase(listed);
     bool found = false;
-    std::string extensions = Run.DefaultExtensions;
-    while (!extensions.empty()) {
-        size_t space = extensions.find(' ');
-        std::string defaultExtension = extensions.substr(0, space);
-        extensions = space == std::string::npos ? "" : extensions.substr(space + 1);
-        if (defaultExtension.empty()) continue;
+    for (const std::string& defaultExtension : DefaultExtensionList()) {
         if (AnyFileMatches(base + defaultExtension)) {
             PushCandidate(base + defaultExtension);
             found = true;
@@ -181,11 +205,12 @@ std::string NextMatch() {
         if (HasWildcard(DirectoryOf(listed)))
             FatalError("Wild directories cannot be used '" + listed + "'");
         std::vector<std::string> entries = platform::FindFiles(listed);
-        if (entries.empty()) FatalError("No such files as '" + listed + "'");
+        if (entries.empty()) FatalErrorWithHint("No such files as '" + listed + "'", ShellVariableHint(listed));
         Run.LastMatch = entries.front();
         return DirectoryOf(listed) + Run.LastMatch;
     }
-    if (!platform::FileExists(listed)) FatalError("No such file as '" + listed + "'");
+    if (!platform::FileExists(listed))
+        FatalErrorWithHint("No such file as '" + listed + "'", ShellVariableHint(listed));
     return DirectoryOf(listed) + SpelledAsFound(listed);
 }
 

@@ -156,6 +156,36 @@ void SettleKernel() {
 
 bool OnlyZeros(const std::string& text) { return !text.empty() && text.find_first_not_of('0') == std::string::npos; }
 
+// The pin options, whose value runs to the next "/" and may follow the name after a space
+// ("/TV 12" reads the pin 12).
+const char* const PinOptions[] = {"/TV", "/TX", "/RX"};
+
+bool IsBarePinOption(const std::string& name) {
+    std::string upper = UpperCase(name);
+    for (const char* pin : PinOptions)
+        if (upper == pin || upper == std::string(pin) + ":") return true;
+    return false;
+}
+
+// A kernel name runs to the next "/", spaces included (see SettleKernel).
+bool IsKernelOption(const std::string& name) { return StartsWith(name, "/KERNEL:") || StartsWith(name, "/KERNAL:"); }
+
+// The words after the first space of one option, less those its value reads.
+void AddWordsAfter(const std::string& option, std::vector<std::string>& words) {
+    size_t space = option.find(' ');
+    if (space == std::string::npos) return;
+    std::string name = option.substr(0, space);
+    if (IsKernelOption(name)) return;
+    bool valueWord = IsBarePinOption(name);
+    std::string rest = TrimLeft(option.substr(space));
+    while (!rest.empty()) {
+        size_t end = rest.find(' ');
+        if (!valueWord) words.push_back(rest.substr(0, end));
+        valueWord = false;
+        rest = end == std::string::npos ? "" : TrimLeft(rest.substr(end));
+    }
+}
+
 }  // namespace
 
 void ParseBuildOptions() {
@@ -189,6 +219,20 @@ std::string PinOption(const std::string& name) {
     // -1 says "no pin", as NONE does; "+-1" would be no pin result at all.
     if (pin == -1) return "-1";
     return "+" + NumberText(pin);
+}
+
+// An option token ends at the next "/" or, when no "/" follows, at the end of the command
+// line, spaces included: so words typed after the last option land in it.
+std::vector<std::string> WordsAfterOptions() {
+    std::vector<std::string> words;
+    const std::string& options = Run.OptionsText;
+    for (size_t start = 0; start < options.size();) {
+        size_t end = options.find('/', start + 1);
+        if (end == std::string::npos) end = options.size();
+        AddWordsAfter(options.substr(start, end - start), words);
+        start = end;
+    }
+    return words;
 }
 
 void AddOption(const std::string& text) { Run.OptionsText += text; }

@@ -24,6 +24,9 @@ struct ProgramIdentity {
     std::string defaultExtensions;  // ".$gn", or ".$gi .$pi .$bi"
     void (*showUsage)() = nullptr;         // the "/?" screen
     void (*showAdvancedHelp)() = nullptr;  // the "/ADVANCED" screen
+    // A program written for make files and scripts (Build) exits with status 1 after a
+    // failed run by default; the others only when the command line asks ("/EXITCODE").
+    bool failureExitStatus = false;
 };
 extern ProgramIdentity Identity;
 
@@ -64,6 +67,10 @@ struct RunState {
     std::string LogExtension;       // ".Lcc" or empty
     int32_t PendingBlankLines = 0;  // blank lines requested but not yet written
     bool OutputStarted = false;     // set by the first PrintLine, never cleared
+    bool EndedFatally = false;      // set by FatalError: the run ends without a summary
+    bool ExitCodeWanted = false;    // "/EXITCODE" on the command line (not one an input file adds)
+    bool HelpWordGiven = false;     // "-h", "--help", "-?" or "--version" typed as a file name
+    bool VersionWanted = false;     // "--version": the banner line alone
 
     // Build options (settled once by ParseBuildOptions).
     std::string TvPin = "-0", TxPin = "-0", RxPin = "-0";  // pin results: "-0", "-1", "+n" or "n"
@@ -98,9 +105,14 @@ bool OptionPresent(const std::string& option);  // option in upper case
 void LogMessage(const std::string& text);
 void ReportError(const std::string& text);
 [[noreturn]] void FatalError(const std::string& text);
+// FatalError with a line of advice after the message (none when the hint is empty).
+[[noreturn]] void FatalErrorWithHint(const std::string& text, const std::string& hint);
 [[noreturn]] void InternalError(const std::string& text);
 [[noreturn]] void Finish(const std::string& message);
 void ErrorSummary(const std::string& message);
+// The process's exit status: 1 after a failed run (errors counted, or a fatal end) when the
+// command line holds "/EXITCODE" or the program asks for it always; 0 otherwise.
+int ExitStatus();
 // Adds the errors an earlier stage of the tool chain counted (the ERROR line of a bytecode
 // file, the ERRS section of a generator file).
 void AddCarriedErrors(int32_t errors);
@@ -164,6 +176,9 @@ std::string FullFileName(const std::string& text);
 void ParseBuildOptions();
 std::string PinOption(const std::string& name);
 void AddOption(const std::string& text);
+// The words typed after the last option ("/HYDRA demo"), which the options text holds but
+// no option reads as its value ("/TV 12" and "/KERNEL:My Kernel" read theirs).
+std::vector<std::string> WordsAfterOptions();
 void RemoveOption(const std::string& name);
 
 // ---------------------------------------------------------------------------------

@@ -55,16 +55,9 @@ std::string MatchInDirectory(const std::string& directory, const std::string& na
     return best;
 }
 
-// Turns a Windows-style path text into a host path, resolving each component that does
-// not exist as spelled without regard to case.
-std::string HostPath(const std::string& path) {
-    std::string text = path;
-    if (text.size() >= 2 && text[1] == ':') {
-        text = text.substr(2);
-        if (text.empty() || (text[0] != '\\' && text[0] != '/')) text = "\\" + text;
-    }
-    for (char& c : text)
-        if (c == '\\') c = '/';
+// Resolves each component of a host path (with "/" separators) that does not exist as
+// spelled without regard to case.
+std::string ResolvedWithoutCase(const std::string& text) {
     std::string result;
     size_t pos = 0;
     if (!text.empty() && text[0] == '/') {
@@ -90,6 +83,19 @@ std::string HostPath(const std::string& path) {
         pos = end + 1;
     }
     return result;
+}
+
+// Turns a Windows-style path text into a host path, resolving each component that does
+// not exist as spelled without regard to case.
+std::string HostPath(const std::string& path) {
+    std::string text = path;
+    if (text.size() >= 2 && text[1] == ':') {
+        text = text.substr(2);
+        if (text.empty() || (text[0] != '\\' && text[0] != '/')) text = "\\" + text;
+    }
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return ResolvedWithoutCase(text);
 }
 
 std::string WindowsForm(std::string hostPath) {
@@ -179,9 +185,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(hostPath.c_str(), mode);
 }
 
+// Names match without regard to case here too, as everywhere else.
 bool DirectoryExists(const std::string& nativePath) {
     struct stat info;
-    return ::stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(ResolvedWithoutCase(nativePath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void WriteConsole(const std::string& bytes) {

@@ -52,6 +52,11 @@ TEST(LccConversion, Operators) {
         {"CNSTP4 -1", {"SPR.P32 #|-1"}, "Invalid direct memory access\n"},
         {"CNSTP4 -515", {"SPR.P32 #|-515"}, "Invalid direct memory access\n"},
         {"CNSTP4 -99999999999", {"SPR.P32 #|-99999999999"}, "Invalid direct memory access\n"},
+        // The sign and the register are those of the value as written, not rounded.
+        {"CNSTP4 -0.4", {"SPR.P32 #|-0.4"}, "Invalid direct memory access\n"},
+        {"CNSTP4 -500.4", {"SPR.P32 #|-500.4"}, "Invalid direct memory access\n"},
+        {"CNSTP4 -499.6", {"SPR.P32 #|-499.6"}, "Invalid direct memory access\n"},
+        {"CNSTP4 0.4", {"NUM.P32 #|0.4"}, ""},
         {"INDIRI2", {"GTI.S16 |"}, ""},
         {"ASGNI4", {"PTI.S32 |"}, ""},
         {"ARGP4", {"ARG.P32 |"}, ""},
@@ -223,6 +228,9 @@ TEST(AppendInstruction, PrintableCharactersAreQuoted) {
                                            {"CHAR", "126", "CHAR |'~'"},
                                            {"CHAR", "31", "CHAR |31"},
                                            {"CHAR", "127", "CHAR |127"},
+                                           {"CHAR", "126.4", "CHAR |126.4"},  // tested before rounding
+                                           {"CHAR", "31.6", "CHAR |31.6"},
+                                           {"CHAR", "65.2", "CHAR |'A'"},
                                            {"CHAR", "'A'", "CHAR |'A'"},
                                            {"CHAR", "x", "CHAR |x"},
                                            {"BYTE", "65", "BYTE |65"},

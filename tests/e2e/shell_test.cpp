@@ -403,3 +403,119 @@ TEST(ShellEndToEnd, WildcardsAnnounceEachFile) {
     ProgramRun optimise = Optimise({"*.$bi"}, {{"prog.$bi", BytecodeFile(0)}});
     EXPECT_EQ(optimise.console, Crlf("\nOptimising 'prog.$bi' Bytecode\n\nNo errors detected\n\n"));
 }
+
+// ---------------------------------------------------------------------------------
+// For make files and shells: additions in cases that were mistakes, the documented
+// texts unchanged.
+
+// Exit code 0 on every path unless "/EXITCODE" asks; then 1 for a failed run. The option
+// changes nothing on the console.
+TEST(ShellEndToEnd, ExitStatusOnRequest) {
+    struct Row {
+        Arguments arguments;
+        bool optimise;
+        int status;  // with /EXITCODE
+    };
+    for (const Row& row : std::vector<Row>{
+             {{"demo.$gn"}, false, 0},
+             {{"bad.$gn"}, false, 1},
+             {{"nosuch.$gn"}, false, 1},
+             {{"demo.$gn", "/SPIN/BINARY"}, false, 1},
+             {{"bad.$gn", "/NOERROR"}, false, 1},
+             {{"/?"}, false, 0},
+             {{"prog"}, true, 0},
+             {{"bad"}, true, 1},
+             {{"nosuch"}, true, 1},
+             {{"/ADVANCED"}, true, 0},
+         }) {
+        Arguments asked = row.arguments;
+        asked.push_back("/EXITCODE");
+        ProgramRun plain = row.optimise ? Optimise(row.arguments) : Compile(row.arguments);
+        ProgramRun run = row.optimise ? Optimise(asked) : Compile(asked);
+        EXPECT_EQ(plain.exitCode, 0) << row.arguments[0];
+        EXPECT_EQ(run.exitCode, row.status) << row.arguments[0];
+        EXPECT_EQ(run.console, plain.console) << row.arguments[0];
+    }
+    // A command file and the remembered command line carry the option like any other.
+    RunFolder folder;
+    EXPECT_EQ(Compile({"bad", "/EXITCODE"}, CompileFixtures(), folder.path).exitCode, 1);
+    EXPECT_EQ(Compile({}, {}, folder.path).exitCode, 1);
+    Fixtures fixtures = CompileFixtures();
+    fixtures["make.Cmd"] = "bad.$gn /EXITCODE";
+    EXPECT_EQ(Compile({"@make"}, fixtures).exitCode, 1);
+}
+
+TEST(ShellEndToEnd, HelpWordsOfOtherTools) {
+    RunFolder folder;
+    ProgramRun first = Compile({"demo.$gn", "/SPIN"}, CompileFixtures(), folder.path);
+    const std::string remembered = FileOf(first, "bin/Compile.Ini");
+    const std::string usage = Compile({"/?"}, {}).console;
+    for (const char* word : {"-h", "--help", "-?"}) {
+        ProgramRun help = Compile({word}, {}, folder.path);
+        EXPECT_EQ(help.console, usage) << word;
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(FileOf(help, "bin/Compile.Ini"), remembered) << word;  // not remembered
+    }
+    EXPECT_EQ(Compile({"demo.$gn", "--help"}, {}, folder.path).console, usage);
+    EXPECT_EQ(Compile({"--version"}, {}, folder.path).console, "\r\n" + CompileBanner + "\r\n\r\n");
+    EXPECT_EQ(Compile({}, {}, folder.path).console, first.console);  // the last real run, repeated
+
+    EXPECT_EQ(Optimise({"--help"}, {}).console, Optimise({"/?"}, {}).console);
+    EXPECT_EQ(Optimise({"--version", "/SHELL"}, {}).console, OptimiseBanner + "\r\n");
+}
+
+// "Compile /HYDRA demo": the options took "demo", and the remembered command line ran.
+TEST(ShellEndToEnd, NamesAfterTheOptionsAreWarnedOf) {
+    RunFolder folder;
+    Fixtures fixtures = CompileFixtures();
+    fixtures["other.$gn"] = GeneratorFile(0);
+    Compile({"other"}, fixtures, folder.path);
+    ProgramRun run = Compile({"/HYDRA", "demo"}, {}, folder.path);
+    EXPECT_EQ(run.console,
+              Crlf("\nWarning : 'demo' is not a file name here - file names come before the options\n"
+                   "\nNo errors detected - Created 'other.Spin'\n\n"));
+    EXPECT_EQ(TextLines(FileOf(run, "bin/Compile.Ini")).at(0), "other");
+    EXPECT_EQ(Optimise({"/LOG", "prog"}, {}).console,
+              Crlf("\nWarning : 'prog' is not a file name here - file names come before the options\n"
+                   "\nNo filename specified - Use 'OPTIMISE /?' for help\n\n"));
+}
+
+// A "/" after an existing directory part is a separator, the directory matched without
+// regard to case like every other name (POSIX hosts; Windows hands over the command line
+// as typed, where "/" starts an option).
+TEST(ShellEndToEnd, SlashAfterADirectoryInAnyCase) {
+    Fixtures fixtures = CompileFixtures();
+    fixtures["sub/Demo.$gn"] = GeneratorFile(0);
+    std::string console = Compile({"SUB/Demo"}, fixtures).console;
+    if (testing_support::HostHandsOverOneCommandLine())
+        EXPECT_EQ(console, FatalConsole("No default files matched 'SUB'"));
+    else
+        EXPECT_EQ(console, "\r\nNo errors detected - Created 'SUB\\Demo.Spin'\r\n\r\n");
+}
+
+// An unquoted demo.$gn reaches the program as "demo." from a POSIX shell.
+TEST(ShellEndToEnd, HintWhenTheShellTookADollarPart) {
+    EXPECT_EQ(Compile({"demo."}).console,
+              Crlf("\nNo such file as 'demo.'\n"
+                   "Hint : the shell may have read '$gn' in 'demo.$gn' as a variable - quote the name: 'demo.$gn'\n\n"));
+    EXPECT_EQ(Optimise({"*."}).console,
+              Crlf("\nNo such files as '*.'\n"
+                   "Hint : the shell may have read '$bi' in '*.$bi' as a variable - quote the name: '*.$bi'\n\n"));
+    EXPECT_EQ(Compile({"nosuch."}).console, FatalConsole("No such file as 'nosuch.'"));
+}
+
+// Compile leaves its checker's trace demo.$pi beside demo.Spin, and ".$pi" is one of
+// Optimise's input extensions: a name without extension takes both files (each stands for
+// demo.$bi), a name with ".$bi" only the one.
+TEST(ShellEndToEnd, TraceFileOfCompileMeetsOptimise) {
+    Fixtures fixtures = OptimiseFixtures();
+    fixtures["prog.$pi"] = "";
+    auto optimised = [](const ProgramRun& run) {
+        std::vector<std::string> files;
+        for (const std::string& line : TextLines(FileOf(run, "Optimise.Lcc.Log")))
+            if (line.rfind("Optimising ", 0) == 0) files.push_back(line.substr(11));
+        return files;
+    };
+    EXPECT_EQ(optimised(Optimise({"prog", "/LOG"}, fixtures)), (std::vector<std::string>{"prog.$bi", "prog.$pi"}));
+    EXPECT_EQ(optimised(Optimise({"prog.$bi", "/LOG"}, fixtures)), (std::vector<std::string>{"prog.$bi"}));
+}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "generator/generator.h"
 #include "shell/shell.h"
 #include "tests/generator/expansion_fixture.h"
@@ -194,7 +193,7 @@ TEST_F(InsertTest, TableLinesAreChecked) {
 
 TEST_F(InsertTest, MethodStubs) {
     Tables.MethodTable = {{"0123", "f", "void(void)"},
-                          {"0040", "add", "int(int,int)"},
+                          {"0040", "sum", "int(int,int)"},
                           {"----", "decl", "int(char*)"},
                           {"0050", "g", "int()"},
                           {"0060", "h", "void(int)"}};
@@ -204,7 +203,7 @@ TEST_F(InsertTest, MethodStubs) {
                                "\n"
                                "  Kernel_Run( @LccCode + $0123 )\n"
                                "\n"
-                               "PRI add( _1, _2 )                               ' int(int,int)\n"
+                               "PRI sum( _1, _2 )                               ' int(int,int)\n"
                                "\n"
                                "  Kernel_Push( _1 )\n"
                                "  Kernel_Push( _2 )\n"
@@ -222,6 +221,37 @@ TEST_F(InsertTest, MethodStubs) {
                                "  Kernel_Push( _1 )\n"
                                "  Kernel_Run( @LccCode + $0060 )\n"
                                "\n"));
+}
+
+// A C function named like a Spin word ("mul", "next", "result") or like an earlier method
+// in another case would make the Spin compiler refuse the whole file: it gets no method,
+// a comment in its place and a warning naming it; the other methods are written as ever.
+TEST_F(InsertTest, MethodsTheSpinCompilerWouldRefuseAreLeftOut) {
+    Tables.MethodTable = {{"0010", "mul", "int(int,int)"},   {"0020", "next", "void(void)"},
+                          {"0030", "Result", "int(void)"},  {"0040", "main", "void(void)"},
+                          {"0050", "square", "int(int)"},   {"0060", "SQUARE", "int(int)"},
+                          {"0070", "_clkmode", "int(void)"}, {"0080", "muls2", "int(void)"}};
+    InsertMethods();
+    const std::string spin = SpinText();
+    EXPECT_EQ(spin.find("PRI mul("), std::string::npos);
+    EXPECT_EQ(spin.find("PRI next"), std::string::npos);
+    EXPECT_EQ(spin.find("PRI Result"), std::string::npos);
+    EXPECT_EQ(spin.find("PRI SQUARE"), std::string::npos);
+    EXPECT_EQ(spin.find("PRI _clkmode"), std::string::npos);
+    EXPECT_NE(spin.find("PRI main"), std::string::npos);
+    EXPECT_NE(spin.find("PRI square( _1 )"), std::string::npos);
+    EXPECT_NE(spin.find("PRI muls2"), std::string::npos);
+    EXPECT_NE(spin.find(Crlf("' mul: no method, its name is a Spin reserved word ' int(int,int)\n\n")),
+              std::string::npos);
+    EXPECT_EQ(fake.console,
+              Crlf("Warning : no Spin method for the C function 'mul', its name is a Spin reserved word\n"
+                   "Warning : no Spin method for the C function 'next', its name is a Spin reserved word\n"
+                   "Warning : no Spin method for the C function 'Result', its name is a Spin reserved word\n"
+                   "Warning : no Spin method for the C function 'SQUARE', Spin names ignore case, and the "
+                   "name is taken\n"
+                   "Warning : no Spin method for the C function '_clkmode', its name is a Spin reserved word\n"));
+    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_TRUE(Expansion.BlankPending);
 }
 
 TEST_F(InsertTest, OpcodeTables) {

@@ -250,6 +250,25 @@ TEST_F(WriterTest, OpcodeWithoutNumberIsReported) {
     EXPECT_EQ(shell::Run.ErrorCount, 2);
 }
 
+// An instruction without code is counted before the head of the generator file is
+// written, so that ERRS holds it and Compile cannot report "No errors detected" for the
+// program; each such opcode is named once however often it is used.
+TEST_F(WriterTest, InstructionsWithoutCodeAreCountedInTheErrsLine) {
+    AddAll({{1, "ENT", "", 0x00, 1},
+            {2, "DIV.S08", "", 0x01, 1},  // stands for a library routine, but is no call of it
+            {3, "DIV.S08", "", 0x02, 1},
+            {4, "XYZ.I32", "", 0x03, 1},
+            {5, "EXT", "", 0x04, 1},
+            {6, "END", "", 0x05}});
+    Allocate();
+    shell::Run.ErrorCount = 0;  // allocation reported XYZ.I32 as unknown already
+    fake.console.clear();
+    WriteGeneratorFile("demo.c");
+    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(Section("demo.$gn", "ERRS"), std::vector<std::string>{"2"});
+    EXPECT_EQ(fake.console, Crlf("No opcode number for 'DIV.S08'\nNo opcode number for 'XYZ.I32'\n"));
+}
+
 TEST_F(WriterTest, LabelsOnItemLines) {
     struct Row {
         std::string label;
@@ -288,7 +307,12 @@ TEST_F(WriterTest, RecordsAppearInTheListingOnly) {
         {"comment", "7:", "; 0007"},
         {"comment", "12345:  x++;", "; 12345   x++;"},
         {"comment", "no number here", "; no number here"},
-        {"comment", "x:y", "; 0000 y"},
+        // Only digits before the colon make a line number; lcc's own comment lines are
+        // source text, which may hold a colon of its own.
+        {"comment", "x:y", "; x:y"},
+        {"comment", "    case 0:  return 1;", ";     case 0:  return 1;"},
+        {"comment", "12 :x", "; 12 :x"},
+        {"comment", ":x", "; :x"},
         {"comment", "", "; "},
         {"file", "demo.c", "; demo.c"},
         {"weird", "text", "; weird text"},
@@ -746,7 +770,7 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
         {2, "CHAR", "'o'", 0x04, 1, 'o'},
         {2, "CHAR", "'k'", 0x05, 1, 'k'},
         {2, "CHAR", "0", 0x06, 1, 0},
-        {3, "LAB", "add", 0x07},
+        {3, "LAB", "sum", 0x07},
         {3, "ENT", "", 0x07, 1},
         {3, "NUM.P32", "#ARG+0", 0x08, 2, 0},
         {3, "GTI.I32", "", 0x0A, 1},
@@ -778,13 +802,13 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
         {5, "SKIP", "BYTE[1]", 0x38, 1},
         {6, "END", "", 0x39},
     });
-    AddRecord(3, "comment", "1:int add(int a) { return a; }");
+    AddRecord(3, "comment", "1:int sum(int a) { return a; }");
     const int32_t div = bytecode::AddInternalLibrary("DIV.S32");
     bytecode::Library(div).linkedTo = "LIB_DIV_S32";
     bytecode::Library(div).parameters = 2;
     Allocate();
     for (int number : {0x85, 0x88, 0x83, 0x81, 0x8C, 0x80}) bytecode::CountPackedOpcode(number);
-    folder.Write("demo.$sy", Crlf("function add type=int function(int) defined\nfunction main type=void "
+    folder.Write("demo.$sy", Crlf("function sum type=int function(int) defined\nfunction main type=void "
                                   "function(void) defined\nfunction ext type=int function(int,int) declared\n"));
     shell::Run.OptionsText = "/NOLIST";
     WriteGeneratorFile("demo.c");
@@ -805,7 +829,7 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
     const std::vector<int> expected = {
         0x85, 0x00, 0x0C, 0xC3,                          // NUM.P32 #MEM+main, JPI
         'o',  'k',  0x00,                                // the string
-        0xC0, 0x88, 0x00, 0xC2,                          // add
+        0xC0, 0x88, 0x00, 0xC2,                          // sum
         0x00,                                            // the gap
         0xC0, 0x83, 0xFF, 0xFF, 0xFF, 0xFE, 0x81, 0x03, 0xE8, 0x8C, 0x04,  // main
         0xF4, 0x01, 0x80, 0x00, 0xC4, 0x00, 0xC5, 0xC1,  // SPR, library call, RET, EXT
@@ -836,7 +860,7 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
     std::string methods;
     for (const MethodEntry& entry : Tables.MethodTable)
         methods += entry.address + " " + entry.name + " " + entry.signature + ",";
-    EXPECT_EQ(methods, "0007 add int(int),000C main void(void),---- ext int(int,int),");
+    EXPECT_EQ(methods, "0007 sum int(int),000C main void(void),---- ext int(int,int),");
     EXPECT_NE(spin.find("  return Kernel_Call( @LccCode + $0007 )"), std::string::npos);
     EXPECT_NE(spin.find("  Kernel_Run( @LccCode + $000C )"), std::string::npos);
 }

@@ -262,3 +262,90 @@ TEST(ProcessCommandLine, StaleIdeResultIsRemovedBeforeAnythingCanFail) {
     Process(folder, "demo.$gn");
     EXPECT_TRUE(folder.Exists("bin/Compile.Lcc.Ide"));
 }
+
+// The exit status follows the options of the command line as it stands after a command
+// file or the remembered line, not the options an input file adds later.
+TEST(SplitCommandLine, SettlesTheExitStatusRequest) {
+    FakeShell fake;
+    struct Row {
+        std::string text;
+        bool wanted;
+    };
+    for (const Row& row : std::vector<Row>{{"a /EXITCODE", true},
+                                           {"a/exitcode/SPIN", true},
+                                           {"a /SPIN", false},
+                                           {"exitcode", false},
+                                           {"\"/EXITCODE\"", false}}) {
+        SplitCommandLine(row.text);
+        EXPECT_EQ(shell::Run.ExitCodeWanted, row.wanted) << row.text;
+    }
+    SplitCommandLine("a /EXITCODE");
+    AddOption("/SPIN");
+    SplitCommandLine("a /SPIN");
+    AddOption("/EXITCODE");
+    EXPECT_FALSE(shell::Run.ExitCodeWanted);
+}
+
+// "-h", "--help", "-?" and "--version", where a file name or a word after the options
+// goes: answered at once, whatever the remembered command line or a command file holds,
+// and never remembered.
+TEST(ProcessCommandLine, HelpWordsOfOtherTools) {
+    ScratchFolder folder;
+    folder.Write("demo.$gn", "");
+    folder.Write("bin/Compile.Ini", "demo.$gn /SPIN/BINARY\r\n");  // would end the run
+    struct Row {
+        std::string commandLine, console;
+    };
+    for (const Row& row : std::vector<Row>{{"-h", "\r\nUSAGE\r\n"},
+                                           {"--help", "\r\nUSAGE\r\n"},
+                                           {"-?", "\r\nUSAGE\r\n"},
+                                           {"--HELP", "\r\nUSAGE\r\n"},
+                                           {"demo.$gn -h", "\r\nUSAGE\r\n"},
+                                           {"demo.$gn /SPIN --help", "\r\nUSAGE\r\n"},
+                                           {"@nosuch -h", "\r\nUSAGE\r\n"},
+                                           {"-h /SHELL", "USAGE\r\n"},
+                                           {"--version", "\r\nProduct ( 1.0 )\r\n"},
+                                           {"demo.$gn --version /LOG", "\r\nProduct ( 1.0 )\r\n"},
+                                           {"--version -h", "\r\nUSAGE\r\n"}}) {
+        Outcome outcome = Process(folder, row.commandLine);
+        EXPECT_TRUE(outcome.ended) << row.commandLine;
+        EXPECT_EQ(outcome.console, row.console) << row.commandLine;
+        EXPECT_EQ(folder.Read("bin/Compile.Ini"), "demo.$gn /SPIN/BINARY\r\n") << row.commandLine;
+    }
+    EXPECT_FALSE(folder.Exists("Compile.Lcc.Log"));
+    // The option checks come first, as for "/?"; a quoted word is a file name.
+    EXPECT_EQ(Process(folder, "-h /SPIN/EEPROM").console, "\r\nConflicting /SPIN, /BINARY or /EEPROM options\r\n");
+    // "/?" itself still repeats the remembered command line, as it always did.
+    EXPECT_EQ(Process(folder, "/?").console, "\r\nConflicting /SPIN, /BINARY or /EEPROM options\r\n");
+    EXPECT_EQ(Process(folder, "\"-h\"").console, "\r\nNo default files matched '-h'\r\n");
+}
+
+// Words typed after the last option belong to it. The run goes on as it always did, with
+// a warning that names each word.
+TEST(ProcessCommandLine, WarnsOfNamesAfterTheOptions) {
+    ScratchFolder folder;
+    folder.Write("demo.$gn", "");
+    folder.Write("other.$gn", "");
+    folder.Write("bin/.keep", "");
+    const std::string warning = "Warning : 'demo' is not a file name here - file names come before the options\r\n";
+    Outcome noFile = Process(folder, "/HYDRA demo");
+    EXPECT_EQ(noFile.console, "\r\n" + warning + "\r\nNo filename specified - Use 'COMPILE /?' for help\r\n");
+
+    folder.Write("bin/Compile.Ini", "other.$gn /SPIN\r\n");
+    Outcome repeated = Process(folder, "/HYDRA demo");
+    EXPECT_FALSE(repeated.ended) << repeated.console;
+    EXPECT_EQ(repeated.console, "\r\n" + warning);
+    EXPECT_EQ(repeated.fileList, "other.$gn");
+    EXPECT_EQ(repeated.options, "/SPIN/HYDRA demo");
+
+    Outcome twoWords = Process(folder, "demo.$gn /SPIN a.$gn b");
+    EXPECT_FALSE(twoWords.ended);
+    EXPECT_EQ(twoWords.fileList, "demo.$gn");
+    EXPECT_EQ(twoWords.console,
+              "\r\nWarning : 'a.$gn' is not a file name here - file names come before the options\r\n"
+              "Warning : 'b' is not a file name here - file names come before the options\r\n");
+    // An option's value after a space is no stray word, and a run without one is as quiet
+    // as ever.
+    EXPECT_EQ(Process(folder, "demo.$gn /TV 12").console, "");
+    EXPECT_EQ(Process(folder, "demo.$gn /SPIN /XTAL1").console, "");
+}

@@ -98,6 +98,58 @@ TEST(FatalError, PrintsBlankLineAndMessageWithoutSummary) {
     EXPECT_EQ(fake.console, "\r\nCannot find 'x'\r\n");
 }
 
+TEST(FatalError, HintFollowsTheMessage) {
+    FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe");
+    shell::Run.Verbose = true;
+    EXPECT_TRUE(EndsRun([] { FatalErrorWithHint("No such file as 'demo.'", "Hint : quote it"); }));
+    EXPECT_EQ(fake.console, "\r\n** COMPILE FATAL ERROR ** : No such file as 'demo.'\r\nHint : quote it\r\n");
+    EXPECT_EQ(shell::Run.ErrorCount, -1);
+}
+
+namespace {
+
+// The exit code with which fn ends the run; -1 when it returns.
+template <typename Fn>
+int ExitCodeOf(Fn fn) {
+    try {
+        fn();
+    } catch (const testing_support::ExitCalled& exit) {
+        return exit.code;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The status is 0 on every path unless the caller asks for it; then a failed run, and
+// only a failed one, gives 1. A help screen ends with the count at -1 and is no failure.
+TEST(Finish, ExitStatusOnlyWhenAskedFor) {
+    enum End { Summary, Fatal, Help };
+    struct Row {
+        End end;
+        int errors;
+        bool asked, always;
+        int status;
+    };
+    for (const Row& row : std::vector<Row>{
+             {Summary, 0, false, false, 0}, {Summary, 2, false, false, 0}, {Fatal, 0, false, false, 0},
+             {Summary, 0, true, false, 0},  {Summary, 2, true, false, 1},  {Fatal, 0, true, false, 1},
+             {Help, -1, true, false, 0},    {Summary, 1, false, true, 1},  {Fatal, 0, false, true, 1},
+             {Help, -1, false, true, 0},    {Summary, 0, false, true, 0},
+         }) {
+        FakeShell fake;
+        shell::Run.ErrorCount = row.errors;
+        shell::Run.ExitCodeWanted = row.asked;
+        shell::Identity.failureExitStatus = row.always;
+        int status = ExitCodeOf([&] {
+            if (row.end == Fatal) FatalError("Cannot find 'x'");
+            Finish("");
+        });
+        shell::Identity = ProgramIdentity();
+        EXPECT_EQ(status, row.status) << row.end << " " << row.errors << " " << row.asked << " " << row.always;
+    }
+}
+
 TEST(InternalError, NamesTheProgram) {
     FakeShell fake("C:\\Work\\", "C:\\Tools\\Optimise.exe");
     shell::Run.Verbose = true;

@@ -227,3 +227,30 @@ TEST(FileWalk, ErrorsEndTheRun) {
             EXPECT_EQ(console, "\r\n" + row.message + "\r\n") << row.fileList;
     }
 }
+
+// A POSIX shell turns an unquoted demo.$gn into "demo.". The message stays as it is; a
+// hint follows only where a default extension after the "$" completes the name to a file.
+TEST(FileWalk, HintForANameWhoseDollarPartTheShellTook) {
+    ScratchFolder folder;
+    FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Optimise");
+    shell::Run.DefaultExtensions = ".$gi .$pi .$bi";
+    for (const char* name : {"prog.$pi", "prog.$bi", "sub/only.$gi", "x.lst"}) folder.Write(name, "");
+    auto hint = [](const std::string& meant, const std::string& eaten) {
+        return "Hint : the shell may have read '" + eaten + "' in '" + meant + "' as a variable - quote the name: '" +
+               meant + "'\r\n";
+    };
+    struct Row {
+        std::string fileList, console;
+    };
+    for (const Row& row : std::vector<Row>{
+             // Of several, the one the walk takes first for "prog".
+             {"prog.", "\r\nNo such file as 'prog.'\r\n" + hint("prog.$bi", "$bi")},
+             {"sub\\only.", "\r\nNo such file as 'sub\\only.'\r\n" + hint("sub\\only.$gi", "$gi")},
+             {"*.", "\r\nNo such files as '*.'\r\n" + hint("*.$bi", "$bi")},
+             {"x.", "\r\nNo such file as 'x.'\r\n"},
+             {"nosuch.", "\r\nNo such file as 'nosuch.'\r\n"},
+             {"prog.$b", "\r\nNo such file as 'prog.$b'\r\n"},
+         }) {
+        EXPECT_EQ(WalkFailure(fake, row.fileList), row.console) << row.fileList;
+    }
+}

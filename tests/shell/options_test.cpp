@@ -193,3 +193,26 @@ TEST(OptionEdits, AddAndRemove) {
     AddOption("/NORAM/OBJECT");
     EXPECT_EQ(shell::Run.OptionsText, "/SPIN/NORAM/OBJECT");
 }
+
+TEST(OptionWords, WordsAfterTheOptions) {
+    FakeShell fake;
+    struct Row {
+        std::string options;
+        std::vector<std::string> words;
+    };
+    for (const Row& row : std::vector<Row>{
+             {"/HYDRA demo", {"demo"}},
+             {"/SPIN  a.$gn   b ", {"a.$gn", "b"}},
+             {"/SPIN/XTAL1", {}},
+             {"", {}},
+             {"/TV 12", {}},
+             {"/tv: 12 demo", {"demo"}},
+             {"/RX:31 demo", {"demo"}},
+             {"/TVX 1", {"1"}},
+             {"/KERNEL:My Kernel", {}},
+             {"/SPIN/KERNAL:Old Kernel", {}},
+         }) {
+        shell::Run.OptionsText = row.options;
+        EXPECT_EQ(WordsAfterOptions(), row.words) << row.options;
+    }
+}

@@ -755,7 +755,7 @@ LccCode Byte    $84, $13                        ' 0000          NUM.P32 #MEM+mai
         Byte    $C4                             ' 000D          GTI.S32
         Byte    $A0                             ' 000E          NUM.P32 #ARG+0
         Byte    $C4                             ' 000F          GTI.S32
-        Byte    $20                             ' 0010          NUM.I32 #LIB+0
+        Byte    $20                             ' 0010          MPY.S32 #LIB+0
         Byte    $C9                             ' 0011          LMM
         Byte    $CB                             ' 0012          RET.S32
         Byte    $02                             ' 0013  main    NUM.I32 #4
@@ -793,7 +793,7 @@ LccCode Byte    $84, $13                        ' 0000          NUM.P32 #MEM+mai
         Byte    $84, $70                        ' 0038          NUM.P32 #MEM+sum_of_squares
         Byte    $C4                             ' 003A          GTI.S32
         Byte    $80, $0A                        ' 003B          NUM.S32 #10
-        Byte    $00                             ' 003D          NUM.I32 #LIB+1
+        Byte    $00                             ' 003D          DIV.S32 #LIB+1
         Byte    $C9                             ' 003E          LMM
         Byte    $C0                             ' 003F          ADD.S32
         Byte    $C1                             ' 0040          ARG.S32
@@ -803,7 +803,7 @@ LccCode Byte    $84, $13                        ' 0000          NUM.P32 #MEM+mai
         Byte    $84, $70                        ' 0046          NUM.P32 #MEM+sum_of_squares
         Byte    $C4                             ' 0048          GTI.S32
         Byte    $80, $0A                        ' 0049          NUM.S32 #10
-        Byte    $01                             ' 004B          NUM.I32 #LIB+2
+        Byte    $01                             ' 004B          MOD.S32 #LIB+2
         Byte    $C9                             ' 004C          LMM
         Byte    $C0                             ' 004D          ADD.S32
         Byte    $C1                             ' 004E          ARG.S32

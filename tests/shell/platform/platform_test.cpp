@@ -110,6 +110,9 @@ TEST(PlatformCommandLine, ArgumentsBecomeOneText) {
              {{"demo.$gn", "/SPIN", "/XTAL1"}, "demo.$gn /SPIN /XTAL1"},
              {{"a.$gn/SPIN"}, "a.$gn/SPIN"},
              {{"sub/demo"}, "sub\\demo"},
+             {{"SUB/Demo"}, "SUB\\Demo"},  // the directory found without regard to case
+             {{folder.path + "/SUB/demo.$gn"}, WindowsPath(folder.path) + "\\SUB\\demo.$gn"},
+             {{"nosuch/demo"}, "nosuch/demo"},
              {{"sub/demo.$gn/SPIN"}, "sub/demo.$gn/SPIN"},
              {{folder.path + "/sub/demo.$gn"}, WindowsPath(folder.path) + "\\sub\\demo.$gn"},
              {{"my demo.$gn", "/LOG"}, "\"my demo.$gn\" /LOG"},
