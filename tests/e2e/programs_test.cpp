@@ -259,3 +259,28 @@ TEST(SuiteCoverage, UnreachedTableNamesOpcodesAndRoutinesWithReasons) {
         EXPECT_FALSE(reason.empty()) << "unreached.txt gives no reason for " << name;
     }
 }
+
+// The lcc output committed beside the test programs, the benchmark programs and the C
+// runtime is what lcc writes today, with the runtime's headers on its include path as
+// Build has them (the check runs lcc through a script that adds the folder).
+TEST(SuiteSources, CommittedLccOutputIsWhatLccWrites) {
+    REQUIRE_TOOL(lcc, "lcc-bytecode");
+#ifdef _WIN32
+    GTEST_SKIP() << "the check is a POSIX shell script";
+#endif
+    testing_support::RunFolder folder;
+    const fs::path wrapper = fs::path(folder.path) / "lcc-with-runtime";
+    {
+        std::ofstream out(wrapper, std::ios::binary);
+        out << "#!/bin/sh\nexec '" << lcc << "' '-I" << SourceFolder("../runtime/include").string() << "' \"$@\"\n";
+    }
+    fs::permissions(wrapper, fs::perms::owner_all);
+    const testing_support::ToolRun run = testing_support::RunTool(
+        SourceFolder("check-lcc-output.sh").string(),
+        {wrapper.string(), SourceFolder("programs").string(), SourceFolder("programs/bench").string(),
+         SourceFolder("../runtime").string()},
+        folder.path);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(" 0 failed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(": 0 files checked"), std::string::npos) << run.output;
+}
