@@ -1,10 +1,7 @@
-/* input - getchar from the serial input. The input begins with 0xFF bytes, which keep the
- * line high like an idle line while the program starts (characters that arrive before
- * the first getchar are lost, and an idle-looking byte lets the receiver fall into step
- * wherever it starts listening); the text follows, up to a '#'. Everything is read before
- * anything is written, since the kernel's receiver has no buffer: a character that
- * arrives while the program prints is lost. Then each line is printed with its length,
- * its characters reversed and the sum of the numbers in it (read with atoi).
+/* input - getchar from the serial input, read to its end: getchar then gives EOF, as on
+ * the host (the simulator sends $FF bytes once its input has ended, which the kernel
+ * reads as EOF). Each line is printed with its length, its characters reversed and the
+ * sum of the numbers in it (read with atoi).
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,12 +31,8 @@ int main(void)
     int c, n = 0, lines = 0;
     char *line, *end, *p;
 
-    while ((c = getchar()) == 0xFF)
-        ;
-    while (c != '#' && c != EOF && n < (int)sizeof text - 1) {
+    while ((c = getchar()) != EOF && n < (int)sizeof text - 1)
         text[n++] = (char)c;
-        c = getchar();
-    }
     text[n] = 0;
 
     for (line = text; *line; line = *end ? end + 1 : end) {
@@ -51,6 +44,6 @@ int main(void)
             putchar(*--p);
         printf("] sum %d\n", SumOfNumbers(line, end));
     }
-    printf("%d lines, %u characters\n", lines, strlen(text));
+    printf("%d lines, %u characters, then %d\n", lines, strlen(text), c);
     return 0;
 }
