@@ -18,12 +18,13 @@ trap 'rm -rf "$work"' EXIT
 # The image's size: the address of the END item that closes the generator file's code.
 image_bytes() {
   local end
-  end=$(awk '/^CODE$/ { code = 1; next } code && $NF == "END" { end = $1 } END { print end }' "$1")
+  end=$(tr -d '\r' <"$1" | awk '/^CODE$/ { code = 1; next } code && $NF == "END" { end = $1 } END { print end }')
   [ -n "$end" ] && echo $((16#$end)) || echo "?"
 }
 
-# The longs from the cog part's "org" to its "fit": one per instruction, one per value of
-# a "long" line (times its [count]), the count of a "res".
+# The longs of the interpreter's cog, from the first "org" to the first "fit" (a cog of
+# the kernel's own, such as a serial receiver, follows later): one per instruction, one
+# per value of a "long" line (times its [count]), the count of a "res".
 cog_longs() {
   awk '
     { sub(/\047.*/, "") }                       # the comment
@@ -34,7 +35,7 @@ cog_longs() {
       if (field[i] ~ /^if_/) i++
       op = tolower(field[i])
       if (op == "org") { cog = 1; next }
-      if (op == "fit") { cog = 0; next }
+      if (op == "fit") exit
       if (!cog || op == "") next
       if (op == "long") {
         rest = substr($0, index($0, field[i]) + length(field[i]))
