@@ -52,8 +52,8 @@ int main(void)
     r = Ten(Note(1), Note(2), Note(3), Note(4), Note(5), Note(6), Note(7), Note(8), Note(9), Note(0));
     printf("evaluated %x result %d\n", trace, r);
 
-    printf("chain %d %d %d\n", Chain(0, 1, 2, 3, 4, 5, 6, 7), Chain(3, 1, 2, 3, 4, 5, 6, 7),
-           Chain(7, 1, 2, 3, 4, 5, 6, 7));
+    printf("chain %d %d %d\n", Chain(0, 1, 2, 3, 4, 5, 6, 7), Chain(7, 1, 2, 3, 4, 5, 6, 7),
+           Chain(40, 1, 2, 3, 4, 5, 6, 7));
 
     /* Results thrown away must not pile up: a thousand calls whose values nobody uses. */
     for (r = 0; r < 1000; r++) {

@@ -1,5 +1,5 @@
-/* recurse - recursion and mutual recursion: factorial, Fibonacci, Ackermann, greatest
- * common divisor, the towers of Hanoi, Hofstadter's female and male sequences, and a
+/* recurse - recursion and mutual recursion: factorial, Fibonacci, Ackermann, a sum 200
+ * calls deep, greatest common divisor, the towers of Hanoi, Hofstadter's female and male sequences, and a
  * recursive-descent evaluator of arithmetic expressions whose three levels call each
  * other.
  */
@@ -15,6 +15,9 @@ int Ackermann(int m, int n)
     if (n == 0) return Ackermann(m - 1, 1);
     return Ackermann(m - 1, Ackermann(m, n - 1));
 }
+
+/* 200 calls deep. */
+int SumTo(int n) { return n == 0 ? 0 : n + SumTo(n - 1); }
 
 int Gcd(int a, int b) { return b == 0 ? a : Gcd(b, a % b); }
 
@@ -101,17 +104,18 @@ int main(void)
     for (i = 0; i <= 15; i++)
         printf("fib(%d) = %d\n", i, Fibonacci(i));
     for (i = 0; i <= 3; i++)
-        printf("ack(1,%d) = %d ack(2,%d) = %d\n", i, Ackermann(1, i), i, Ackermann(2, i));
+        printf("ack(2,%d) = %d ack(3,%d) = %d\n", i, Ackermann(2, i), i, Ackermann(3, i));
+    printf("sum to 200 = %d\n", SumTo(200));
     printf("gcd %d %d %d\n", Gcd(1071, 462), Gcd(-48, 18), Gcd(17, 5));
     Hanoi(6, 1, 3, 2);
     printf("hanoi(6) took %d moves\n", moves);
     printf("F:");
-    for (i = 0; i < 10; i++)
+    for (i = 0; i < 20; i++)
         printf(" %d", Female(i));
     printf("\nM:");
-    for (i = 0; i < 10; i++)
+    for (i = 0; i < 20; i++)
         printf(" %d", Male(i));
-    printf("\neven/odd: %d %d %d %d\n", IsEven(12), IsOdd(12), IsEven(9), IsOdd(9));
+    printf("\neven/odd: %d %d %d %d\n", IsEven(100), IsOdd(100), IsEven(77), IsOdd(77));
     printf("%d %d %d %d\n", Evaluate("1+2*3"), Evaluate("(1+2)*3"), Evaluate("-(4-10)/2*-3"),
            Evaluate("2*(3+(4-1)*5)-7/2"));
     return 0;
