@@ -1,7 +1,7 @@
 /* recurse - recursion and mutual recursion: factorial, Fibonacci, Ackermann, a sum 200
- * calls deep, greatest common divisor, the towers of Hanoi, Hofstadter's female and male sequences, and a
- * recursive-descent evaluator of arithmetic expressions whose three levels call each
- * other.
+ * calls deep, greatest common divisor, the towers of Hanoi, Hofstadter's female and male
+ * sequences, and a recursive-descent evaluator of arithmetic expressions whose three
+ * levels call each other.
  */
 #include <stdio.h>
 
