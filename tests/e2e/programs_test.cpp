@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -238,6 +239,15 @@ TEST(SuiteCoverage, EveryOpcodeAndRoutineIsReachedOrExplained) {
     }
     const std::map<std::string, std::string> unreached = UnreachedTable();
     const std::set<std::string> all = CoreAndLibrary();
+    std::string report;
+    size_t missing = 0;
+    for (const std::string& name : all)
+        if (!reached.count(name)) {
+            report += " " + name;
+            ++missing;
+        }
+    std::printf("Reached by the suite: %zu of %zu core opcodes and routines; not reached:%s\n", all.size() - missing,
+                all.size(), report.c_str());
     for (const std::string& name : all) {
         bool listed = unreached.count(name) > 0;
         if (reached.count(name))
