@@ -113,7 +113,13 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
     const std::string file = RemoveExtension(fileName);
     shell::LogMessage("   Loading bytecode from " + file + extension);
     shell::TextInput input;
-    if (!shell::OpenTextInput(input, file + extension)) shell::InternalError("Cannot find '" + file + extension + "'");
+    if (!shell::OpenTextInput(input, file + extension)) {
+        if (input.failed) {
+            Bytecode.loadFailed = true;  // counted by the reader
+            return;
+        }
+        shell::InternalError("Cannot find '" + file + extension + "'");
+    }
     std::string text;
     while (shell::ReadTextLine(input, text)) {
         text = shell::TrimRight(text);
@@ -246,6 +252,7 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
 // The front door.
 
 void BytecodeLoad(const std::string& file, const std::string& extension, const std::string& mode) {
+    if (Bytecode.loadCount == 0) Bytecode.loadFailed = false;  // the first load since BytecodeInit
     if (mode == "From Compile")
         LoadBytecodeFile(file, extension, false);
     else if (mode == "From Optimise")
@@ -260,11 +267,14 @@ void BytecodeSave(const std::string& fileName, const std::string& extension, con
                   const std::string& title) {
     const SaveForm* form = FindSaveForm(mode);
     if (!form) shell::FatalError("Unknown BytecodeSave() mode '" + mode + "'");
+    // A program only partly read is not saved: the next stage would take it for the whole.
+    if (Bytecode.loadFailed) return;
     const std::string file = RemoveExtension(fileName) + extension;
     shell::TextOutput output;
-    // A file that cannot be written must not pass for a saved one.
+    // A file that cannot be written must not pass for a saved one; a failure while it is
+    // written is counted when it is closed, and the old file stays as it was.
     if (!shell::CreateTextOutput(output, file)) {
-        shell::ReportError("Cannot create '" + file + "'");
+        shell::ReportError(shell::CannotCreateText(output));
         return;
     }
     WriteSaveHeader(output, title, form->style, form->logText + file);

@@ -285,7 +285,13 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
     const std::string base = RemoveExtension(file);
     shell::LogMessage("   Loading bytecode for " + file + " from " + base + extension);
     shell::TextInput input;
-    if (!shell::OpenTextInput(input, base + extension)) shell::InternalError("Cannot find '" + base + extension + "'");
+    if (!shell::OpenTextInput(input, base + extension)) {
+        if (input.failed) {
+            Bytecode.loadFailed = true;  // counted by the reader
+            return;
+        }
+        shell::InternalError("Cannot find '" + base + extension + "'");
+    }
     // Every converted file starts by jumping to main.
     AppendInstruction("NUM.P32", "#MEM+main");
     AppendInstruction("JPI", "");

@@ -91,8 +91,10 @@ void LinkLibraries() {
         return;
     }
     shell::TextInput input;
-    if (!shell::OpenTextInput(input, shell::Run.KernelName + ".Spin"))
+    if (!shell::OpenTextInput(input, shell::Run.KernelName + ".Spin")) {
+        if (input.failed) return;  // counted by the reader
         shell::InternalError("Cannot find kernel file '" + shell::Run.KernelName + "'");
+    }
     std::string line;
     while (shell::ReadTextLine(input, line)) {
         line = shell::Trim(line);

@@ -41,6 +41,7 @@ struct Store {
     int32_t unitSize = 0;
     int32_t savedCount = 0;
     int32_t loopCount = 0;
+    bool loadFailed = false;  // a file loaded since BytecodeInit could not be read whole: nothing is saved
 };
 extern Store Bytecode;
 

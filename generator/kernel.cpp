@@ -4,6 +4,7 @@
 // the kernel assembly checker. Template mistakes become counted "Kernel Mistake" errors,
 // and the first one of the run is marked in the Spin file so the Spin compiler stops there.
 #include "generator/generator.h"
+#include "shell/platform/platform.h"
 
 namespace generator {
 
@@ -294,25 +295,8 @@ void ExpandLine(const std::string& line) {
 // The files of one expansion.
 
 void CreateOutput(TextOutput& output, const std::string& name) {
-    if (!CreateTextOutput(output, name)) FatalError("Cannot create file '" + name + "'");
-}
-
-void CloseExpansionFiles() {
-    CloseTextInput(Expansion.TemplateFile);
-    CloseTextOutput(Expansion.SpinFile);
-    CloseTextOutput(Expansion.TraceFile);
-}
-
-void OpenExpansionFiles(const std::string& templateName) {
-    TextOutput scratch;
-    CreateOutput(scratch, Run.InputPathBase + ".$sp");
-    CloseTextOutput(scratch);
-    CreateOutput(Expansion.SpinFile, Run.InputPathBase + ".Spin");
-    CreateOutput(Expansion.TraceFile, Run.InputPathBase + ".$pi");
-    if (!OpenTextInput(Expansion.TemplateFile, templateName + ".Spin")) {
-        CloseExpansionFiles();
-        InternalError("Cannot find kernel file '" + templateName + "'");
-    }
+    if (!CreateTextOutput(output, name))
+        FatalError("Cannot create file '" + name + "': " + platform::ErrorReason(output.error));
 }
 
 // Nothing up to and including the marker line is copied.
@@ -320,8 +304,32 @@ void SkipPreamble() {
     std::string line;
     while (ReadTextLine(Expansion.TemplateFile, line))
         if (line.find("<<KERNEL FOR LCC>>") != std::string::npos) return;
-    CloseExpansionFiles();
+    CloseTextInput(Expansion.TemplateFile);
     InternalError("Not a kernel");
+}
+
+// The template is read whole and its preamble found before any output is created, so a
+// template that cannot be read, or is none, leaves the outputs of an earlier run as they
+// were. False when it could not be read (the error is counted).
+bool OpenExpansionFiles(const std::string& templateName) {
+    if (!OpenTextInput(Expansion.TemplateFile, templateName + ".Spin")) {
+        if (Expansion.TemplateFile.failed) return false;
+        InternalError("Cannot find kernel file '" + templateName + "'");
+    }
+    SkipPreamble();
+    TextOutput scratch;
+    CreateOutput(scratch, Run.InputPathBase + ".$sp");
+    CloseTextOutput(scratch);
+    CreateOutput(Expansion.SpinFile, Run.InputPathBase + ".Spin");
+    CreateOutput(Expansion.TraceFile, Run.InputPathBase + ".$pi");
+    return true;
+}
+
+// Each output takes its name only when written whole; a failure is counted by the shell.
+void CloseExpansionFiles() {
+    CloseTextInput(Expansion.TemplateFile);
+    CloseTextOutput(Expansion.SpinFile);
+    CloseTextOutput(Expansion.TraceFile);
 }
 
 }  // namespace
@@ -388,8 +396,7 @@ void ExpandKernel(const std::string& templateName) {
     Expansion.Depth = 0;
     Expansion.levels[0] = OutputState::Spin;
     Expansion.TemplateEnded = false;
-    OpenExpansionFiles(templateName);
-    SkipPreamble();
+    if (!OpenExpansionFiles(templateName)) return;
     std::string line;
     while (!Expansion.TemplateEnded && ReadTextLine(Expansion.TemplateFile, line))
         ExpandLine(TrimRight(line));

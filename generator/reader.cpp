@@ -3,6 +3,7 @@
 // a section replaces its own table, and a section that a later file lacks leaves the
 // earlier file's table in place.
 #include "generator/generator.h"
+#include "shell/platform/platform.h"
 
 namespace generator {
 
@@ -11,8 +12,8 @@ using namespace shell;
 GeneratorTables Tables;
 
 void ResetGenerator() {
-    CloseTextOutput(Expansion.SpinFile);
-    CloseTextOutput(Expansion.TraceFile);
+    DiscardTextOutput(Expansion.SpinFile);
+    DiscardTextOutput(Expansion.TraceFile);
     Tables = GeneratorTables();
     Expansion = ExpansionState();
 }
@@ -134,12 +135,11 @@ void ReadFlagSection() {
     Tables.CompilerText = NextGeneratorLine();
 }
 
+// The template is only looked for here; the expansion reads it.
 void ReadKernSection() {
     Tables.TemplateName = NextGeneratorLine();
-    TextInput probe;
-    if (!OpenTextInput(probe, Tables.TemplateName + ".Spin"))
+    if (!platform::FileExists(Tables.TemplateName + ".Spin"))
         StopReading("Cannot find kernel file '" + Tables.TemplateName + "'");
-    CloseTextInput(probe);
 }
 
 // Errors the earlier stages counted reach this program's summary; this file still goes on.
@@ -197,8 +197,10 @@ void GenerateSpin() {
     LogMessage("Generating for " + Run.InputPathBase);
     Tables.TemplateName.clear();  // a template name serves only the file that gives it
     Tables.CodeReached = false;
-    if (!OpenTextInput(Tables.GeneratorFile, Run.InputFile))
+    if (!OpenTextInput(Tables.GeneratorFile, Run.InputFile)) {
+        if (Tables.GeneratorFile.failed) return;  // counted by the reader; nothing is generated
         InternalError("Cannot find '" + Run.InputFile + "'");
+    }
     std::string line;
     while (ReadGeneratorLine(line)) {
         line = TrimRight(line);

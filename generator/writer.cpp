@@ -493,8 +493,8 @@ void WriteGeneratorFile(const std::string& programFile) {
 
 void WriteGeneratorFiles(const std::string& programFile, const std::string& generatorName,
                          const std::string& listingName) {
-    shell::CloseTextOutput(Writer.GeneratorFile);
-    shell::CloseTextOutput(Writer.ListingFile);
+    shell::DiscardTextOutput(Writer.GeneratorFile);
+    shell::DiscardTextOutput(Writer.ListingFile);
     Writer = WriterState();
     Writer.ProgramFile = programFile;
     CheckImageCodes();

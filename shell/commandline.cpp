@@ -56,7 +56,10 @@ bool RepeatRememberedCommandLine() {
     if (!platform::FileExists(file)) return false;
     TextInput input;
     std::string line;
-    OpenTextInput(input, file);
+    if (int error = ReadSideFile(input, file)) {
+        Warning("Cannot read '" + file + "': " + platform::ErrorReason(error));
+        return false;
+    }
     ReadTextLine(input, line);
     CloseTextInput(input);
     SplitCommandLine(line + Run.OptionsText);
@@ -64,7 +67,8 @@ bool RepeatRememberedCommandLine() {
 }
 
 // Lines 2 to 4 are for the reader's benefit only. A program installed where it cannot
-// write simply does not remember.
+// create files simply does not remember; one whose file could not be written whole says
+// so, and the last run's file stays as it was.
 void RememberCommandLine() {
     TextOutput output;
     if (!CreateTextOutput(output, RememberedCommandLineFile())) return;
@@ -72,7 +76,7 @@ void RememberCommandLine() {
     WriteTextLine(output, TimeStamp());
     WriteTextLine(output, Identity.productName);
     WriteTextLine(output, Identity.versionText);
-    CloseTextOutput(output);
+    if (FinishTextOutput(output) != 0) Warning(CannotWriteText(output));
 }
 
 // An IDE must never read a stale result: the result file goes before anything of this
@@ -101,10 +105,9 @@ void OpenOrRemoveLog() {
         if (platform::FileExists(name)) platform::DeleteFile(name);  // a failure is of no concern
         return;
     }
-    if (OptionPresent("/LOG:APPEND") && platform::FileExists(name))
-        AppendTextOutput(Run.LogFile, name);
-    else
-        CreateTextOutput(Run.LogFile, name);
+    bool opened = OptionPresent("/LOG:APPEND") && platform::FileExists(name) ? AppendTextOutput(Run.LogFile, name)
+                                                                              : CreateTextInPlace(Run.LogFile, name);
+    if (!opened) Warning(CannotCreateText(Run.LogFile));  // the work goes on without a log
     WriteTextLine(Run.LogFile, "");
 }
 
@@ -208,6 +211,7 @@ void DeleteFileOrFail(const std::string& name) {
 
 void ProcessCommandLine(const std::string& defaultExtensions) {
     Run.ErrorCount = -1;
+    InstallOutOfMemoryHandler();
     ReadCommandLine(defaultExtensions, true);
     // The release step of the maker's build directory is not part of this build.
     RemoveStaleIdeResult();  // "/IDE" may have come from a command file or the remembered line

@@ -1,6 +1,7 @@
 // The run state, the console, the log, the three error operations and the single exit.
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "shell/platform/platform.h"
 #include "shell/shell.h"
@@ -29,12 +30,56 @@ std::string ErrorPrefix(const char* kind) {
     return "** " + UpperCase(ProgramName()) + " " + kind + " ** : ";
 }
 
+// ---------------------------------------------------------------------------------
+// The side files at the end of the run, and running out of memory.
+
+void CloseLog() {
+    if (!IsOpen(Run.LogFile)) return;
+    WriteTextLine(Run.LogFile, "");
+    if (FinishTextOutput(Run.LogFile) != 0) Warning(CannotWriteText(Run.LogFile));
+}
+
+// An IDE reads this file as the outcome of the run, so one that could not be written whole
+// must not leave an older one standing.
+void WriteIdeResult() {
+    TextOutput ide;
+    std::string name = ProgramDirectory() + ProgramName() + Run.LogExtension + ".Ide";
+    if (!CreateTextOutput(ide, name)) {
+        Warning(CannotCreateText(ide));
+    } else {
+        WriteTextLine(ide, NumberText(Run.ErrorCount));
+        if (FinishTextOutput(ide) == 0) return;
+        Warning(CannotWriteText(ide));
+    }
+    platform::DeleteFile(name);
+}
+
+// Room given back when memory runs out, so that the fatal message can still be made.
+char* MemoryReserve = nullptr;
+const size_t MemoryReserveBytes = 1 << 20;
+
+void OutOfMemory() {
+    delete[] MemoryReserve;
+    MemoryReserve = nullptr;
+    std::set_new_handler(nullptr);  // should even the message find no memory, the run ends
+    std::string file = FileBeingRead();
+    if (!file.empty()) FatalError("Out of memory reading '" + file + "'");
+    if (!Run.InputFile.empty()) FatalError("Out of memory working on '" + Run.InputFile + "'");
+    FatalError("Out of memory");
+}
+
 }  // namespace
+
+void InstallOutOfMemoryHandler() {
+    if (!MemoryReserve) MemoryReserve = new char[MemoryReserveBytes];
+    std::set_new_handler(OutOfMemory);
+}
 
 std::string BannerLine() { return Identity.productName + " ( " + Identity.versionText + " )"; }
 
 void ResetRunState() {
-    if (IsOpen(Run.LogFile)) CloseTextOutput(Run.LogFile);
+    DiscardPendingOutputs();
+    if (IsOpen(Run.LogFile)) FinishTextOutput(Run.LogFile);
     Run = RunState();
     Cache = CachedValues();
 }
@@ -82,6 +127,8 @@ void ReportError(const std::string& text) {
     }
 }
 
+void Warning(const std::string& text) { PrintLine(Run.Verbose ? ErrorPrefix("WARNING") + text : text); }
+
 void FatalError(const std::string& text) { FatalErrorWithHint(text, ""); }
 
 // The hint follows the message it explains, on a line of its own without the prefix.
@@ -128,27 +175,19 @@ int ExitStatus() {
     return failed && (Run.ExitCodeWanted || Identity.failureExitStatus) ? 1 : 0;
 }
 
+// The log and the IDE result file are finished before the summary, so that a failure of
+// either is shown above it; nothing else reaches the log after "Finished".
 void Finish(const std::string& message) {
     bool shellCaller = OptionPresent("/SHELL");
     if (shellCaller) {
         LogMessage("Finished");
         LogMessage("");
     }
+    CloseLog();
+    if (Run.ErrorCount >= 0 && OptionPresent("/IDE") && !OptionPresent("/NOERROR")) WriteIdeResult();
     if (!OptionPresent("/NOERROR")) ErrorSummary(message);
     if (!shellCaller && (OptionPresent("/BATCH") || !platform::StdoutIsConsole())) FinalNewline();
-    if (IsOpen(Run.LogFile)) {
-        WriteTextLine(Run.LogFile, "");
-        CloseTextOutput(Run.LogFile);
-    }
-    if (Run.ErrorCount >= 0 && OptionPresent("/IDE") && !OptionPresent("/NOERROR")) {
-        // An installed program may lie in a folder it cannot write; the result file is
-        // then simply not written.
-        TextOutput ide;
-        if (CreateTextOutput(ide, ProgramDirectory() + ProgramName() + Run.LogExtension + ".Ide")) {
-            WriteTextLine(ide, NumberText(Run.ErrorCount));
-            CloseTextOutput(ide);
-        }
-    }
+    DiscardPendingOutputs();
     platform::ExitProcess(ExitStatus());
 }
 

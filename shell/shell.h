@@ -36,23 +36,64 @@ std::string BannerLine();
 // ---------------------------------------------------------------------------------
 // Text files. Input is read whole and handed out by lines (a line ends at CR LF, LF or a
 // lone CR; a last line without an end counts). Output lines end in CR LF.
+//
+// Reading tells a missing file from one that cannot be read whole. The latter is a counted
+// error "Cannot read 'name': <the system's reason>" (fatal while the command line is
+// processed), reported by OpenTextInput itself; nothing may be written from such a file.
+// A file larger than any program can need ends the run with a fatal error before it is read.
+const int64_t MaxTextInputBytes = 16 * 1024 * 1024;
 struct TextInput {
     std::vector<std::string> lines;
     size_t next = 0;
     bool isOpen = false;
+    bool failed = false;  // the file exists but could not be read whole; the error is counted
 };
-bool OpenTextInput(TextInput& input, const std::string& path);  // false when missing
-bool ReadTextLine(TextInput& input, std::string& line);         // false at the end
+// True when the whole file was read; false when it is missing or (`failed`) unreadable.
+bool OpenTextInput(TextInput& input, const std::string& path);
+// Reads like OpenTextInput but reports nothing and never ends the run: 0 when read, else
+// the error number (ENOENT when missing, EFBIG when too large). For the program's own side
+// files, whose failures are shown with Warning.
+int ReadSideFile(TextInput& input, const std::string& path);
+bool ReadTextLine(TextInput& input, std::string& line);  // false at the end
 void CloseTextInput(TextInput& input);
+// The file OpenTextInput is reading at the moment ("" when none).
+std::string FileBeingRead();
 
+// An output is written under a temporary name beside its file (the name + TemporarySuffix)
+// and takes the file's name only when CloseTextOutput has written, flushed and closed all of
+// it: a file is replaced whole or left as it was. Every write, the flush, the close and the
+// renaming are checked; after the first failure nothing more is written, and
+// CloseTextOutput reports it as a counted error "Cannot write 'name': <the system's
+// reason>" (fatal while the command line is processed) and removes the temporary file.
+// DiscardTextOutput drops an output that must not be used, leaving the old file as it was.
+// Outputs still open when the run ends (Finish, FatalError) are discarded.
+constexpr const char* TemporarySuffix = ".$$$";
 struct TextOutput {
     std::FILE* file = nullptr;
+    std::string name;       // the file's own name
+    std::string temporary;  // the name it is written under until closed; "" when in place
+    int error = 0;          // the first failure's error number (errno), 0 while none
 };
-bool CreateTextOutput(TextOutput& output, const std::string& path);  // created or emptied
-bool AppendTextOutput(TextOutput& output, const std::string& path);  // appended, created when missing
+// False when the file cannot be created (nothing reported; CannotCreateText says why).
+bool CreateTextOutput(TextOutput& output, const std::string& path);
+// The log's ways: written in place as it goes (created or emptied, or appended to), so
+// that what was written before a failure stays readable.
+bool CreateTextInPlace(TextOutput& output, const std::string& path);
+bool AppendTextOutput(TextOutput& output, const std::string& path);  // created when missing
 bool IsOpen(const TextOutput& output);
 void WriteTextLine(TextOutput& output, const std::string& text);  // nothing when closed
-void CloseTextOutput(TextOutput& output);
+// True when the whole file stands under its name; false after a reported failure.
+bool CloseTextOutput(TextOutput& output);
+void DiscardTextOutput(TextOutput& output);
+// Closes like CloseTextOutput but reports nothing: the failure's error number, 0 when
+// none. For the program's own side files (log, ".Ini", ".Ide"), whose failures are shown
+// once with Warning and never counted.
+int FinishTextOutput(TextOutput& output);
+// "Cannot write 'name': reason" and "Cannot create 'name': reason" for an output's error.
+std::string CannotWriteText(const TextOutput& output);
+std::string CannotCreateText(const TextOutput& output);
+// Closes and removes every output still under its temporary name (the run is ending).
+void DiscardPendingOutputs();
 
 // ---------------------------------------------------------------------------------
 // The run state: one record for the whole process.
@@ -110,6 +151,13 @@ void ReportError(const std::string& text);
 [[noreturn]] void InternalError(const std::string& text);
 [[noreturn]] void Finish(const std::string& message);
 void ErrorSummary(const std::string& message);
+// A problem with one of the program's own side files (log, ".Ini", ".Ide"): shown once,
+// never counted, so it never stops the work ("** NAME WARNING ** : " before it with
+// "/VERBOSE").
+void Warning(const std::string& text);
+// Ends the run when memory runs out: a fatal error naming the file being read or worked
+// on, never an uncaught exception. Installed by ProcessCommandLine.
+void InstallOutOfMemoryHandler();
 // The process's exit status: 1 after a failed run (errors counted, or a fatal end) when the
 // command line holds "/EXITCODE" or the program asks for it always; 0 otherwise.
 int ExitStatus();

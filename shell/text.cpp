@@ -1,5 +1,7 @@
 // Text helpers shared by every reader and writer, and the line-based text files.
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "shell/platform/platform.h"
@@ -147,25 +149,139 @@ std::string HexText(uint64_t number, int width) {
 // ---------------------------------------------------------------------------------
 // Text files.
 
-bool OpenTextInput(TextInput& input, const std::string& path) {
-    input = TextInput();
-    std::FILE* file = platform::OpenFile(path, "rb");
-    if (!file) return false;
-    std::string content;
+namespace {
+
+// The outputs written under a temporary name and not yet closed: whatever ends the run
+// removes them, so no half-written file is left behind.
+struct PendingOutput {
+    std::FILE* file;
+    std::string temporary;
+};
+std::vector<PendingOutput> PendingOutputs;
+
+// Forgets the output; false when it was no longer pending (the end of a run discarded it).
+bool ForgetPending(const TextOutput& output) {
+    for (size_t k = 0; k < PendingOutputs.size(); ++k) {
+        if (PendingOutputs[k].file != output.file || PendingOutputs[k].temporary != output.temporary) continue;
+        PendingOutputs.erase(PendingOutputs.begin() + static_cast<std::ptrdiff_t>(k));
+        return true;
+    }
+    return false;
+}
+
+// True when the output's file is still open: one written under a temporary name is closed
+// by the end of a run that did not close it itself.
+bool StillOpen(const TextOutput& output) {
+    if (!output.file) return false;
+    if (output.temporary.empty()) return true;
+    for (const PendingOutput& pending : PendingOutputs)
+        if (pending.file == output.file && pending.temporary == output.temporary) return true;
+    return false;
+}
+
+// The file whose reading is under way, for the out-of-memory message.
+std::string ReadingFile;
+
+// A problem with a file of the work: counted, or fatal while the command line is
+// processed (no file is being worked on then, and every problem there ends the run).
+void ReportFileProblem(const std::string& text) {
+    if (Run.ErrorCount < 0) FatalError(text);
+    ReportError(text);
+}
+
+std::string SizeText(int64_t bytes) { return NumberText(bytes) + " bytes"; }
+
+[[noreturn]] void TooLarge(const std::string& path, int64_t bytes) {
+    FatalError("Cannot read '" + path + "': too large (" + SizeText(bytes) + ", at most " +
+               SizeText(MaxTextInputBytes) + ")");
+}
+
+// Reads the whole file into `content`. 0 when read to its end; ENOENT when missing; else
+// the error number of the failure. A file too large ends the run, or only fails (EFBIG)
+// for a side file.
+int ReadWholeFile(const std::string& path, std::string& content, bool sideFile) {
+    int error = 0;
+    std::FILE* file = platform::OpenFileChecked(path, "rb", error);
+    if (!file) return error;
+    // A size far beyond any program is refused before anything is read; the reading itself
+    // keeps to the same limit for files whose size the system does not tell in advance.
+    int64_t size = platform::FileSize(path);
+    if (size > MaxTextInputBytes) {
+        platform::CloseFile(file);
+        if (sideFile) return EFBIG;
+        TooLarge(path, size);
+    }
+    ReadingFile = path;
+    if (size > 0) content.reserve(static_cast<size_t>(size));
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-    std::fclose(file);
+    for (;;) {
+        size_t count = 0;
+        error = platform::ReadBytes(file, buffer, sizeof buffer, count);
+        if (error != 0 || count == 0) break;
+        if (static_cast<int64_t>(content.size() + count) > MaxTextInputBytes) {
+            platform::CloseFile(file);
+            ReadingFile.clear();
+            if (sideFile) return EFBIG;
+            TooLarge(path, static_cast<int64_t>(content.size() + count));
+        }
+        content.append(buffer, count);
+    }
+    platform::CloseFile(file);  // a file that was only read has nothing left to lose
+    return error;
+}
+
+void SplitLines(const std::string& content, std::vector<std::string>& lines) {
     size_t start = 0;
     for (size_t i = 0; i < content.size(); ++i) {
         if (content[i] != '\r' && content[i] != '\n') continue;
-        input.lines.push_back(content.substr(start, i - start));
+        lines.push_back(content.substr(start, i - start));
         if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < content.size()) input.lines.push_back(content.substr(start));
+    if (start < content.size()) lines.push_back(content.substr(start));
+}
+
+bool OpenOutput(TextOutput& output, const std::string& path, const char* mode, bool inPlace) {
+    DiscardTextOutput(output);
+    output.name = path;
+    output.temporary = inPlace ? "" : path + TemporarySuffix;
+    output.file = platform::OpenFileChecked(inPlace ? path : output.temporary, mode, output.error);
+    if (!output.file) {
+        output.temporary.clear();
+        return false;
+    }
+    if (!inPlace) PendingOutputs.push_back({output.file, output.temporary});
+    return true;
+}
+
+}  // namespace
+
+bool OpenTextInput(TextInput& input, const std::string& path) {
+    input = TextInput();
+    std::string content;
+    int error = ReadWholeFile(path, content, false);
+    if (error == 0) SplitLines(content, input.lines);
+    ReadingFile.clear();
+    if (error == ENOENT || (error != 0 && !platform::FileExists(path))) return false;
+    if (error != 0) {
+        input.lines.clear();
+        input.failed = true;
+        ReportFileProblem("Cannot read '" + path + "': " + platform::ErrorReason(error));
+        return false;
+    }
     input.isOpen = true;
     return true;
+}
+
+int ReadSideFile(TextInput& input, const std::string& path) {
+    input = TextInput();
+    std::string content;
+    int error = ReadWholeFile(path, content, true);
+    ReadingFile.clear();
+    if (error != 0) return error;
+    SplitLines(content, input.lines);
+    input.isOpen = true;
+    return 0;
 }
 
 bool ReadTextLine(TextInput& input, std::string& line) {
@@ -179,29 +295,77 @@ bool ReadTextLine(TextInput& input, std::string& line) {
 
 void CloseTextInput(TextInput& input) { input = TextInput(); }
 
-bool CreateTextOutput(TextOutput& output, const std::string& path) {
-    CloseTextOutput(output);
-    output.file = platform::OpenFile(path, "wb");
-    return output.file != nullptr;
-}
+std::string FileBeingRead() { return ReadingFile; }
 
-bool AppendTextOutput(TextOutput& output, const std::string& path) {
-    CloseTextOutput(output);
-    output.file = platform::OpenFile(path, "ab");
-    return output.file != nullptr;
-}
+bool CreateTextOutput(TextOutput& output, const std::string& path) { return OpenOutput(output, path, "wb", false); }
+
+bool CreateTextInPlace(TextOutput& output, const std::string& path) { return OpenOutput(output, path, "wb", true); }
+
+bool AppendTextOutput(TextOutput& output, const std::string& path) { return OpenOutput(output, path, "ab", true); }
 
 bool IsOpen(const TextOutput& output) { return output.file != nullptr; }
 
+// After the first failure nothing more is written: the file is lost anyway, and a full
+// disk would only fail again.
 void WriteTextLine(TextOutput& output, const std::string& text) {
-    if (!output.file) return;
-    std::fwrite(text.data(), 1, text.size(), output.file);
-    std::fwrite("\r\n", 1, 2, output.file);
+    if (!output.file || output.error != 0) return;
+    output.error = platform::WriteBytes(output.file, text.data(), text.size());
+    if (output.error == 0) output.error = platform::WriteBytes(output.file, "\r\n", 2);
 }
 
-void CloseTextOutput(TextOutput& output) {
-    if (output.file) std::fclose(output.file);
+int FinishTextOutput(TextOutput& output) {
+    if (!output.file) return output.error;
+    if (!StillOpen(output)) {
+        output.file = nullptr;
+        output.temporary.clear();
+        output.error = EIO;
+        return EIO;
+    }
+    int error = output.error;
+    if (error == 0) error = platform::FlushFile(output.file);
+    int closeError = platform::CloseFile(output.file);
+    if (error == 0) error = closeError;
+    ForgetPending(output);
     output.file = nullptr;
+    if (!output.temporary.empty()) {
+        if (error == 0) error = platform::ReplaceFile(output.temporary, output.name);
+        if (error != 0) platform::DeleteFile(output.temporary);
+        output.temporary.clear();
+    }
+    output.error = error;
+    return error;
+}
+
+bool CloseTextOutput(TextOutput& output) {
+    if (!output.file) return true;
+    int error = FinishTextOutput(output);
+    if (error != 0) ReportFileProblem(CannotWriteText(output));
+    return error == 0;
+}
+
+void DiscardTextOutput(TextOutput& output) {
+    if (StillOpen(output)) {
+        platform::CloseFile(output.file);
+        ForgetPending(output);
+        if (!output.temporary.empty()) platform::DeleteFile(output.temporary);
+    }
+    output = TextOutput();
+}
+
+void DiscardPendingOutputs() {
+    for (const PendingOutput& pending : PendingOutputs) {
+        platform::CloseFile(pending.file);
+        platform::DeleteFile(pending.temporary);
+    }
+    PendingOutputs.clear();
+}
+
+std::string CannotWriteText(const TextOutput& output) {
+    return "Cannot write '" + output.name + "': " + platform::ErrorReason(output.error);
+}
+
+std::string CannotCreateText(const TextOutput& output) {
+    return "Cannot create '" + output.name + "': " + platform::ErrorReason(output.error);
 }
 
 }  // namespace shell

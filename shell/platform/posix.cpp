@@ -6,14 +6,21 @@
 #include "shell/platform/platform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+
+extern char** environ;
 
 namespace platform {
 namespace host {
@@ -181,7 +188,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     if (path.empty()) return nullptr;
     std::string hostPath = HostPath(path);
     struct stat info;
-    if (::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    if (::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return std::fopen(hostPath.c_str(), mode);
 }
 
@@ -199,6 +209,142 @@ void ExitProcess(int code) {
     std::fflush(stdout);
     std::exit(code);
 }
+
+// ---------------------------------------------------------------------------------
+// Checked file operations.
+
+// rename() replaces the target in one step: a reader sees the old file or the new one.
+int ReplaceFile(const std::string& from, const std::string& to) {
+    if (::rename(HostPath(from).c_str(), HostPath(to).c_str()) != 0) return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(HostPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
+// ---------------------------------------------------------------------------------
+// Running other programs.
+
+namespace {
+
+// The standard streams a started program gets; every descriptor here is closed after.
+struct ChildStreams {
+    int input = -1;        // the program's standard input; -1: this process's own
+    int outputFile = -1;   // the program's standard output when it goes to a file
+    int pipeRead = -1, pipeWrite = -1;  // standard output (else) and error, to this process
+
+    ~ChildStreams() {
+        for (int descriptor : {input, outputFile, pipeRead, pipeWrite})
+            if (descriptor >= 0) ::close(descriptor);
+    }
+};
+
+// The descriptors opened here reach a program only as its standard streams: a program
+// (or one it starts) that held another copy of the pipe's writing end would keep the
+// pipe from ever reporting its end.
+int KeptFromPrograms(int descriptor) {
+    if (descriptor >= 0) ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    return descriptor;
+}
+
+bool OpenChildStreams(const ProgramCall& call, ChildStreams& streams) {
+    int ends[2];
+    if (::pipe(ends) != 0) return false;
+    streams.pipeRead = KeptFromPrograms(ends[0]);
+    streams.pipeWrite = KeptFromPrograms(ends[1]);
+    if (call.streams == ProgramStreams::Collected) {
+        streams.input = KeptFromPrograms(::open("/dev/null", O_RDONLY));
+        if (streams.input < 0) return false;
+    }
+    if (!call.outputFile.empty()) {
+        streams.outputFile =
+            KeptFromPrograms(::open(HostPath(call.outputFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+        if (streams.outputFile < 0) return false;
+    }
+    return true;
+}
+
+bool StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                const ChildStreams& streams, pid_t& child) {
+    std::vector<std::string> words;
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (streams.input >= 0) ::posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, streams.outputFile >= 0 ? streams.outputFile : streams.pipeWrite, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, streams.pipeWrite, 2);
+    int failure = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return failure == 0;
+}
+
+int WaitForChild(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const ProgramCall& call, void (*show)(const std::string& bytes)) {
+    ProgramResult result;
+    ChildStreams streams;
+    pid_t child = 0;
+    if (!OpenChildStreams(call, streams) || !StartChild(HostPath(call.program), call.arguments, streams, child))
+        return result;
+    result.started = true;
+    // Only the program holds the writing end now, so the pipe ends when the program does.
+    ::close(streams.pipeWrite);
+    streams.pipeWrite = -1;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = ::read(streams.pipeRead, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        std::string bytes(buffer, static_cast<size_t>(count));
+        if (call.streams == ProgramStreams::Shown) {
+            show(bytes);
+            result.lineOpen = bytes.back() != '\n' && bytes.back() != '\r';
+        } else {
+            result.output += bytes;
+        }
+    }
+    result.exitCode = WaitForChild(child);
+    return result;
+}
+
+std::string ProgramIn(const std::string& folder, const std::string& name) {
+    std::string path = folder + name;
+    return FileExists(path) && ::access(HostPath(path).c_str(), X_OK) == 0 ? path : "";
+}
+
+std::vector<std::string> ProgramSearchFolders() {
+    std::vector<std::string> folders;
+    const char* text = std::getenv("PATH");
+    std::string list = text ? text : "";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string folder = list.substr(start, end - start);
+        if (folder.empty()) folder = ".";  // an empty entry is the current directory
+        folder = WindowsForm(folder);
+        folders.push_back(folder.back() == '\\' ? folder : folder + "\\");
+        start = end + 1;
+    }
+    return folders;
+}
+
+std::string HostFileName(const std::string& path) { return HostPath(path); }
 
 }  // namespace host
 

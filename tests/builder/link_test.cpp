@@ -297,7 +297,8 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
     struct Case {
         std::string name;
         std::string bytecode;  // "" for none
-        std::string kernel;    // the kernel's name; Kernel_110 is the shipped one, Kernel_bare has no routines
+        std::string kernel;    // the kernel's name; Kernel_110 is the shipped one, Kernel_bare has no routines,
+                               // Kernel_nofloat no float addition
         std::string console;
         int32_t errors;
     };
@@ -317,7 +318,7 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
         {"carried", bytecodeFile("2", program({})), KernelName, "", 2},
         {"float", bytecodeFile("0", program({"00003           NUM.S32 #1", "00003           NUM.S32 #2",
                                              "00003           ADD.F32"})),
-         KernelName, "The kernel 'Kernel_110' has no routine 'LIB_ADD_F32' for 'ADD.F32'\n", 1},
+         "Kernel_nofloat", "The kernel 'Kernel_nofloat' has no routine 'LIB_ADD_F32' for 'ADD.F32'\n", 1},
         {"bare", bytecodeFile("0", program({})), "Kernel_bare",
          "The kernel 'Kernel_bare' has no routine 'ENT' for 'ENT'\nThe kernel 'Kernel_bare' has no routine 'EXT' "
          "for 'EXT'\nThe kernel 'Kernel_bare' has no routine 'JPI' for 'JPI'\n",
@@ -329,6 +330,10 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         folder.Write("Kernel_110.Spin", Kernel());
+        // The shipped kernel less its float addition (its label renamed).
+        std::string noFloat = Kernel();
+        noFloat.replace(noFloat.find("\nLIB_ADD_F32"), 12, "\nWAS_ADD_F32");
+        folder.Write("Kernel_nofloat.Spin", noFloat);
         folder.Write("Kernel_bare.Spin", Crlf("'' A kernel template without routines\n'' <<KERNEL FOR LCC>>\nCON\n"
                                               "  X = 1\nDAT\nLccCode byte 0\n"));
         if (!c.bytecode.empty()) folder.Write(c.name + ".$bo", c.bytecode);

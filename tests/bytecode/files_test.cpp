@@ -264,7 +264,7 @@ TEST(BytecodeFiles, Failures) {
     shell::Run.ErrorCount = 0;
     FillStore({{"ENT", "", 1}});
     BytecodeSave("nodir\\prog.$bi", ".$bo", "For Compile", "");
-    EXPECT_EQ(fake.console, Crlf("Cannot create 'nodir\\prog.$bo'\n"));
+    EXPECT_EQ(fake.console, Crlf("Cannot create 'nodir\\prog.$bo': No such file or directory\n"));
     EXPECT_EQ(shell::Run.ErrorCount, 1);
 }
 

@@ -330,13 +330,21 @@ TEST(ShellEndToEnd, IdeResultFileWithErrors) {
     EXPECT_EQ(FileOf(optimise, "bin/Optimise.Lcc.Ide"), "2\r\n");
 }
 
+// The program's own files are no part of the work: each failure is shown once and the
+// work goes on to its summary.
 TEST(ShellEndToEnd, ProgramFolderThatCannotBeWritten) {
     // Directories stand where the program's own files would go.
     Fixtures fixtures = CompileFixtures();
     fixtures["bin/Compile.Ini/x"] = "";
     fixtures["bin/Compile.Lcc.Ide/x"] = "";
     ProgramRun run = Compile({"demo.$gn", "/IDE"}, fixtures);
-    EXPECT_EQ(run.console, "\r\nNo errors detected - Created 'demo.Spin'\r\n\r\n");
+    std::vector<std::string> lines = TextLines(run.console);
+    ASSERT_EQ(lines.size(), 6u) << run.console;  // and the final line end of a redirected run
+    EXPECT_EQ(lines[0].rfind("Cannot write 'bin\\Compile.Ini': ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[2].rfind("Cannot write 'bin\\Compile.Lcc.Ide': ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[4], "No errors detected - Created 'demo.Spin'");
+    EXPECT_EQ(run.files.count("demo.Spin"), 1u);
+    EXPECT_EQ(run.files.count("bin/Compile.Ini.$$$") + run.files.count("bin/Compile.Lcc.Ide.$$$"), 0u);
     EXPECT_EQ(run.exitCode, 0);
 }
 

@@ -335,8 +335,13 @@ TEST_F(KernelTest, NotAKernel) {
     folder.Write("Kernel_T.Spin", Crlf("CON\n  x = 1\n' <<KERNEL FOR LCC\n"));
     EXPECT_TRUE(EndsRun([] { ExpandKernel("Kernel_T"); }));
     EXPECT_EQ(fake.console, "\r\nInternal Error in Compile : Not a kernel\r\n");
-    EXPECT_TRUE(folder.Exists("demo.Spin"));
-    EXPECT_EQ(folder.Read("demo.Spin"), "");
+    // Nothing is created from a template that is none; an earlier run's files stay.
+    EXPECT_FALSE(folder.Exists("demo.Spin"));
+    folder.Write("demo.Spin", "old program");
+    fake.console.clear();
+    EXPECT_TRUE(EndsRun([] { ExpandKernel("Kernel_T"); }));
+    EXPECT_EQ(folder.Read("demo.Spin"), "old program");
+    EXPECT_FALSE(folder.Exists("demo.Spin.$$$"));
 }
 
 TEST_F(KernelTest, WriteSpinLineKeepsTheBlankState) {

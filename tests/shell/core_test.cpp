@@ -253,6 +253,7 @@ TEST(Finish, IdeResultFileHoldsTheErrorCount) {
     }
 }
 
+// The failure is shown once, above the summary, and counts as no error of the work.
 TEST(Finish, IdeResultFileInAFolderThatCannotBeWritten) {
     ScratchFolder folder;
     folder.Write("bin/Compile.Lcc.Ide/x", "");  // a directory stands in the file's place
@@ -261,7 +262,11 @@ TEST(Finish, IdeResultFileInAFolderThatCannotBeWritten) {
     shell::Run.LogExtension = ".Lcc";
     shell::Run.ErrorCount = 0;
     EXPECT_TRUE(EndsRun([] { Finish(""); }));
-    EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n");
+    std::vector<std::string> lines = testing_support::TextLines(fake.console);
+    ASSERT_EQ(lines.size(), 3u) << fake.console;
+    EXPECT_TRUE(StartsWith(lines[0], "Cannot write 'bin\\Compile.Lcc.Ide': ")) << lines[0];
+    EXPECT_EQ(lines[2], "No errors detected");
+    EXPECT_FALSE(folder.Exists("bin/Compile.Lcc.Ide.$$$"));
 }
 
 TEST(Finish, NoErrorKeepsTheLogAndShellLogsFinished) {

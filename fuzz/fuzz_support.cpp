@@ -1,0 +1,81 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "shell/platform/platform.h"
+#include "shell/shell.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz_support {
+
+namespace {
+
+[[noreturn]] void EndRun(int) { throw RunEnded{}; }
+
+std::string Console;
+std::string WorkFolder;
+
+void RemoveWorkFolder() {
+    std::error_code error;
+    fs::remove_all(WorkFolder, error);
+}
+
+void EnterWorkFolder() {
+    if (!WorkFolder.empty()) return;
+    std::string pattern = (fs::temp_directory_path() / "lccfuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    WorkFolder = fs::canonical(pattern).string();
+    fs::current_path(WorkFolder);
+    std::atexit(RemoveWorkFolder);
+}
+
+std::string WindowsForm(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+}  // namespace
+
+void StartInput(const std::string& programName) {
+    EnterWorkFolder();
+    shell::ResetRunState();
+    platform::ResetFakes();
+    Console.clear();
+    platform::Fake.consoleCapture = &Console;
+    platform::Fake.exitHook = EndRun;
+    platform::Fake.executablePath = WindowsForm(WorkFolder) + "\\" + programName;
+    platform::Fake.console = false;
+    platform::Fake.clock = platform::DateTime{2008, 3, 14, 9, 5, 7};
+    shell::Run.ErrorCount = 0;
+}
+
+std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RemoveFile(const std::string& name) {
+    std::error_code error;
+    fs::remove(name, error);
+}
+
+std::string SourceFile(const std::string& relativePath) {
+    std::ifstream in(fs::path(FUZZ_SOURCE_DIR) / relativePath, std::ios::binary);
+    if (!in) std::abort();  // a target without its sample files would fuzz nothing
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void SplitFirstLine(const std::string& text, std::string& first, std::string& rest) {
+    size_t end = text.find('\n');
+    first = text.substr(0, end);
+    rest = end == std::string::npos ? "" : text.substr(end + 1);
+}
+
+}  // namespace fuzz_support

@@ -1,0 +1,26 @@
+// Fuzz target: the link stage of the chain, an optimised bytecode file (".$bo") placed with
+// the example kernel's libraries and written as a generator file with its listing.
+#include <cstddef>
+#include <cstdint>
+
+#include "builder/builder.h"
+#include "bytecode/store.h"
+#include "fuzz/fuzz_support.h"
+#include "generator/generator.h"
+#include "shell/shell.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool placed = false;
+    fuzz_support::StartInput("Build");
+    if (!placed) {
+        fuzz_support::WriteFile("Kernel_110.Spin", fuzz_support::SourceFile("examples/Kernel_110.Spin"));
+        placed = true;
+    }
+    shell::Run.KernelName = "Kernel_110";
+    generator::ResetGenerator();
+    bytecode::Bytecode = bytecode::Store();
+    fuzz_support::WriteFile("prog.$bo", fuzz_support::Text(data, size));
+    fuzz_support::RunToTheEnd([] { builder::LinkStage("prog", true); });
+    generator::ResetGenerator();
+    return 0;
+}

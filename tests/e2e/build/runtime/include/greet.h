@@ -1,0 +1,2 @@
+/* greet.h - the header of the test runtime's one routine. */
+void greet(void);
