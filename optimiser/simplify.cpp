@@ -1,7 +1,6 @@
 // Instruction-level simplifications: short runs of ordinary instructions rewritten in place
 // without following jumps or labels. Each optimisation is given the current slot i, whose
 // opcode selected it, and looks at its neighbours through the pattern language.
-#include <cmath>
 #include <string>
 
 #include "bytecode/store.h"
@@ -13,23 +12,6 @@
 namespace optimiser {
 
 namespace {
-
-// The shift count that replaces a signed division by the divisor's text: 1 to 30 for the
-// whole numbers 2 to 1073741824 that have a single bit set, 0 for every other divisor.
-// A divisor of -2147483648 (bit 31 alone) gives none: x / -2147483648 is 0 or 1, whereas
-// shifting x right by 31 while keeping the sign gives 0 or -1.
-int32_t ShiftCountOfDivisor(const std::string& divisorText) {
-    double divisor = shell::Value(divisorText);
-    if (divisor < 2 || divisor > 1073741824.0 || std::floor(divisor) != divisor) return 0;
-    auto whole = static_cast<uint32_t>(divisor);
-    if ((whole & (whole - 1)) != 0) return 0;  // more than one bit set
-    int32_t count = 0;
-    while (whole > 1) {
-        whole >>= 1;
-        ++count;
-    }
-    return count;
-}
 
 // A divisor whose text reads as exactly one (the division then changes nothing).
 bool IsDivisionByOne(const std::string& divisorText) { return shell::Value(divisorText) == 1.0; }
@@ -110,24 +92,22 @@ void RemoveDuplicateArgMarkers(int32_t i) {
     }
 }
 
-// A signed division by one is no division; a signed division by 2 to the power k is an
-// arithmetic shift right by k. The literal keeps its opcode and type and becomes k; the
-// division becomes ASR of the division's type. Only a plain literal ("#") qualifies.
+// A signed division by one is no division: the literal and the division both go. Only a
+// plain literal ("#") qualifies.
+//
+// A signed division by a power of two is left as it is. C truncates the quotient toward
+// zero (-7 / 2 is -3, and lcc folds constant expressions so), whereas a shift right that
+// keeps the sign rounds toward minus infinity (-7 shifted right by 1 is -4): the same
+// expression would print differently with a constant and with a variable. A truncating
+// sequence (add 2^k - 1 to a negative dividend, then shift) needs eight instructions in
+// place of the pattern's two, more bytes than the library call of the division.
 void ReplaceDivWithSignedShiftRight(int32_t i) {
     BeginPattern(2);
     if (!MatchInstruction(i - 1, "NUM", "<#>", "1=*")) return;
     if (!MatchInstruction(i, "DIV.S", "", "")) return;
-    const std::string divisor = Optimiser.captures[1];
-    if (IsDivisionByOne(divisor)) {
-        DeleteInstruction(i - 1, "Removed Div by One");
-        DeleteInstruction(i, "");
-        return;
-    }
-    int32_t shiftCount = ShiftCountOfDivisor(divisor);
-    if (shiftCount == 0) return;
-    RewriteInstruction(i - 1, "*", "#", shell::NumberText(shiftCount),
-                       "Replaced Div with Signed Shift Right");
-    RewriteInstruction(i, "ASR*", "", "", "");
+    if (!IsDivisionByOne(Optimiser.captures[1])) return;
+    DeleteInstruction(i - 1, "Removed Div by One");
+    DeleteInstruction(i, "");
 }
 
 // A procedure whose entry is followed at once by its exit needs no frame: the frame-size

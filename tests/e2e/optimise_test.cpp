@@ -52,9 +52,9 @@ TEST(Optimise, AProgramNothingAppliesToTakesOnePass) {
                    Untouchable + "\n"));
 }
 
-// Moved variables, a boolean conditional, a division by eight, jumps to jumps and to the
-// next slot, dead code, unused labels, literals and variables, consecutive labels, and
-// local labels renumbered: eight passes.
+// Moved variables, a boolean conditional, a signed division by eight (which stays a
+// division), jumps to jumps and to the next slot, dead code, unused labels, literals and
+// variables, consecutive labels, and local labels renumbered: eight passes.
 TEST(Optimise, ManyOptimisationsTogether) {
     ProgramRun run = Optimise({"demo"}, {{"demo.$bi", Fixture("demo.$bi")}});
     EXPECT_EQ(run.console, NoErrors);

@@ -91,48 +91,44 @@ TEST(RemoveDuplicateArgMarkers, TraceShowsTheWholeArgumentSequence) {
                         BoxLine(6, "JSI", "", "", "JSI", "", ""), BoxBottom()}));
 }
 
-TEST(ReplaceDivWithSignedShiftRight, SignedDivisionBySingleBitDivisors) {
+// Only a signed division by one goes. A signed division by a power of two stays a
+// division: C truncates toward zero (-7 / 2 is -3), a shift keeping the sign would give -4.
+TEST(ReplaceDivWithSignedShiftRight, OnlySignedDivisionByOneGoes) {
     FakeShell fake;
     auto division = [](const std::string& divisor, const std::string& opcode) {
         return Program{"GTI.I32", divisor, opcode, "RET.I32"};
     };
-    auto shifted = [](const std::string& count, const std::string& opcode) {
-        return Program{"GTI.I32", "NUM.I32 #" + count, opcode, "RET.I32"};
-    };
     CheckCases({
         {"by one", division("NUM.I32 #1", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
          {"GTI.I32", "---", "---", "RET.I32"}, 2},
+        {"by one, 16 bits", division("NUM.S16 #1", "DIV.S16"), At(ReplaceDivWithSignedShiftRight, 3),
+         {"GTI.I32", "---", "---", "RET.I32"}, 2},
+        {"by one, unsigned", division("NUM.I32 #1", "DIV.I32"), At(ReplaceDivWithSignedShiftRight, 3),
+         division("NUM.I32 #1", "DIV.I32")},
         {"by 2", division("NUM.I32 #2", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         shifted("1", "ASR.S32")},
+         division("NUM.I32 #2", "DIV.S32")},
         {"by 1024, 16 bits", division("NUM.I32 #1024", "DIV.S16"), At(ReplaceDivWithSignedShiftRight, 3),
-         shifted("10", "ASR.S16")},
+         division("NUM.I32 #1024", "DIV.S16")},
         {"by 4096", division("NUM.I32 #4096", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         shifted("12", "ASR.S32")},
+         division("NUM.I32 #4096", "DIV.S32")},
         {"by 2 to the 30", division("NUM.I32 #1073741824", "DIV.S08"), At(ReplaceDivWithSignedShiftRight, 3),
-         shifted("30", "ASR.S08")},
-        {"literal keeps its opcode", division("NUM.S16 #8", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         {"GTI.I32", "NUM.S16 #3", "ASR.S32", "RET.I32"}},
+         division("NUM.I32 #1073741824", "DIV.S08")},
         {"by 6", division("NUM.I32 #6", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
          division("NUM.I32 #6", "DIV.S32")},
-        {"unsigned", division("NUM.I32 #8", "DIV.I32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.I32 #8", "DIV.I32")},
-        {"address literal", division("NUM.P32 #MEM+8", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.P32 #MEM+8", "DIV.S32")},
-        {"no prefix", division("NUM.I32 8", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.I32 8", "DIV.S32")},
+        {"address literal", division("NUM.P32 #MEM+1", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
+         division("NUM.P32 #MEM+1", "DIV.S32")},
+        {"no prefix", division("NUM.I32 1", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
+         division("NUM.I32 1", "DIV.S32")},
         {"by zero", division("NUM.I32 #0", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
          division("NUM.I32 #0", "DIV.S32")},
-        {"by -8", division("NUM.I32 #-8", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.I32 #-8", "DIV.S32")},
-        // x / -2147483648 is 0 or 1; a shift by 31 keeping the sign would give 0 or -1.
+        {"by -1", division("NUM.I32 #-1", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
+         division("NUM.I32 #-1", "DIV.S32")},
         {"by -2147483648", division("NUM.I32 #-2147483648", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
          division("NUM.I32 #-2147483648", "DIV.S32")},
-        {"beyond 32 bits", division("NUM.I32 #4294967296", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.I32 #4294967296", "DIV.S32")},
-        {"2 to the 31", division("NUM.I32 #2147483648", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.I32 #2147483648", "DIV.S32")},
-        {"not whole", division("NUM.F32 #8.5", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
-         division("NUM.F32 #8.5", "DIV.S32")},
+        {"2 to the 32 plus one", division("NUM.I32 #4294967297", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
+         division("NUM.I32 #4294967297", "DIV.S32")},
+        {"not whole", division("NUM.F32 #1.5", "DIV.S32"), At(ReplaceDivWithSignedShiftRight, 3),
+         division("NUM.F32 #1.5", "DIV.S32")},
         {"no literal before", {"DIV.S32", "RET.I32"}, At(ReplaceDivWithSignedShiftRight, 1), {"DIV.S32", "RET.I32"}},
     });
 }
