@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bytecode/store.h"
+#include "tests/bench/bench_program.h"
 #include "optimiser/optimiser.h"
 #include "shell/shell.h"
 
@@ -22,19 +23,8 @@ namespace {
 const int32_t ProgramSize = 100000;
 const int GlobalCount = 600;
 
-int32_t NextLine = 0;
-
-void Add(const std::string& opcode, const std::string& prefix = "", const std::string& operand = "") {
-    bytecode::AppendSlot();
-    bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
-    slot = bytecode::Instruction();
-    slot.line = ++NextLine;
-    slot.opcode = opcode;
-    slot.prefix = prefix;
-    slot.operand = operand;
-}
-
-void AddLabel(const std::string& name) { Add("LAB", "", name); }
+using bench::Add;
+using bench::AddLabel;
 
 void AddString(const std::string& label, const std::string& text) {
     AddLabel(label);

@@ -17,6 +17,7 @@
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
+#include "tests/bench/bench_program.h"
 #include "generator/generator.h"
 #include "shell/shell.h"
 
@@ -24,19 +25,9 @@ namespace {
 
 const int GlobalCount = 500;
 
-int32_t NextLine = 0;
-
-void Add(const std::string& opcode, const std::string& prefix = "", const std::string& operand = "") {
-    bytecode::AppendSlot();
-    bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
-    slot = bytecode::Instruction();
-    slot.line = ++NextLine;
-    slot.opcode = opcode;
-    slot.prefix = prefix;
-    slot.operand = operand;
-}
-
-void AddLabel(const std::string& name) { Add("LAB", "", name); }
+using bench::Add;
+using bench::AddLabel;
+using bench::NextLine;
 
 // One procedure: a frame, loads and stores of locals, arguments and globals, literals
 // from packed to four bytes, a library multiplication, a forward conditional jump and a

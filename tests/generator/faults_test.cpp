@@ -16,6 +16,7 @@ using platform::FileOperation;
 using testing_support::Crlf;
 using testing_support::EndsRun;
 using testing_support::FakeShell;
+using testing_support::FileFaultOf;
 using testing_support::ReadTestFile;
 using testing_support::ScratchFolder;
 using testing_support::WindowsPath;
@@ -31,15 +32,6 @@ struct Scenario {
     std::string console;
     std::map<std::string, std::string> files;  // what the folder holds afterwards; Missing for none
 };
-
-platform::FileFault Fault(FileOperation operation, const std::string& fileName, int nth, int error) {
-    platform::FileFault fault;
-    fault.operation = operation;
-    fault.fileName = fileName;
-    fault.nth = nth;
-    fault.error = error;
-    return fault;
-}
 
 std::string Reason(int error) { return platform::ErrorReason(error); }
 
@@ -60,41 +52,41 @@ std::vector<Scenario> Scenarios() {
         {"no fault", "", {}, Created, {{"demo.Spin", spin}, {"demo.$pi", trace}, {"demo.$sp", ""}}},
         {"full disk part way through the Spin file",
          "",
-         Fault(FileOperation::Write, "demo.Spin", 21, ENOSPC),
+         FileFaultOf(FileOperation::Write, "demo.Spin", 21, ENOSPC),
          OneError("Cannot write 'demo.Spin': " + Reason(ENOSPC)),
          {{"demo.Spin", "old program"}, {"demo.$pi", trace}, {"demo.$sp", ""}}},
         {"the Spin file's close fails",
          "",
-         Fault(FileOperation::Close, "demo.Spin", 1, EIO),
+         FileFaultOf(FileOperation::Close, "demo.Spin", 1, EIO),
          OneError("Cannot write 'demo.Spin': " + Reason(EIO)),
          {{"demo.Spin", "old program"}, {"demo.$pi", trace}, {"demo.$sp", ""}}},
         {"the Spin file's final flush fails",
          "",
-         Fault(FileOperation::Flush, "demo.Spin", 1, ENOSPC),
+         FileFaultOf(FileOperation::Flush, "demo.Spin", 1, ENOSPC),
          OneError("Cannot write 'demo.Spin': " + Reason(ENOSPC)),
          {{"demo.Spin", "old program"}, {"demo.$pi", trace}, {"demo.$sp", ""}}},
         {"full disk writing the checker's trace",
          "",
-         Fault(FileOperation::Write, "demo.$pi", 5, ENOSPC),
+         FileFaultOf(FileOperation::Write, "demo.$pi", 5, ENOSPC),
          OneError("Cannot write 'demo.$pi': " + Reason(ENOSPC)),
          {{"demo.Spin", spin}, {"demo.$pi", "old trace"}, {"demo.$sp", ""}}},
-        {"read error in the generator file", "", Fault(FileOperation::Read, "demo.$gn", 1, EIO),
+        {"read error in the generator file", "", FileFaultOf(FileOperation::Read, "demo.$gn", 1, EIO),
          OneError("Cannot read 'demo.$gn': " + Reason(EIO)), untouched},
-        {"read error in the kernel template", "", Fault(FileOperation::Read, "Kernel_T.Spin", 1, EIO),
+        {"read error in the kernel template", "", FileFaultOf(FileOperation::Read, "Kernel_T.Spin", 1, EIO),
          OneError("Cannot read 'Kernel_T.Spin': " + Reason(EIO)), untouched},
         {"the Spin file cannot be created",
          "",
-         Fault(FileOperation::Open, "demo.Spin", 1, EACCES),
+         FileFaultOf(FileOperation::Open, "demo.Spin", 1, EACCES),
          "\r\nCannot create file 'demo.Spin': " + Reason(EACCES) + "\r\n\r\n",
          {{"demo.Spin", "old program"}, {"demo.$pi", "old trace"}, {"demo.Spin.$$$", Missing}}},
         {"full disk writing the log: the work goes on",
          "/LOG",
-         Fault(FileOperation::Write, "Compile.Lcc.Log", 2, ENOSPC),
+         FileFaultOf(FileOperation::Write, "Compile.Lcc.Log", 2, ENOSPC),
          "\r\nCannot write 'Compile.Lcc.Log': " + Reason(ENOSPC) + "\r\n" + Created,
          {{"demo.Spin", spin}, {"demo.$pi", trace}}},
         {"the IDE result file cannot be written: the work goes on, no result claims success",
          "/IDE",
-         Fault(FileOperation::Close, "Compile.Lcc.Ide", 1, EIO),
+         FileFaultOf(FileOperation::Close, "Compile.Lcc.Ide", 1, EIO),
          "\r\nCannot write 'bin\\Compile.Lcc.Ide': " + Reason(EIO) + "\r\n" + Created,
          {{"demo.Spin", spin}, {"bin/Compile.Lcc.Ide", Missing}, {"bin/Compile.Lcc.Ide.$$$", Missing}}},
     };

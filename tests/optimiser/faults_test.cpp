@@ -14,6 +14,7 @@ using namespace shell;
 using platform::FileOperation;
 using testing_support::EndsRun;
 using testing_support::FakeShell;
+using testing_support::FileFaultOf;
 using testing_support::ReadTestFile;
 using testing_support::ScratchFolder;
 using testing_support::WindowsPath;
@@ -30,15 +31,6 @@ struct Scenario {
     std::string output;  // demo.$bo afterwards, Missing for none
 };
 
-platform::FileFault Fault(FileOperation operation, const std::string& fileName, int nth, int error) {
-    platform::FileFault fault;
-    fault.operation = operation;
-    fault.fileName = fileName;
-    fault.nth = nth;
-    fault.error = error;
-    return fault;
-}
-
 std::string Reason(int error) { return platform::ErrorReason(error); }
 
 std::string OneError(const std::string& message) { return "\r\n" + message + "\r\n\r\n1 error detected\r\n\r\n"; }
@@ -51,17 +43,17 @@ std::vector<Scenario> Scenarios() {
     optimisedWithLog.insert(optimisedWithLog.find("STYLE"), "FLAGS           /LOG\r\n");
     return {
         {"no fault", "", {}, NoErrors, optimised},
-        {"full disk part way through the bytecode file", "", Fault(FileOperation::Write, "demo.$bo", 15, ENOSPC),
+        {"full disk part way through the bytecode file", "", FileFaultOf(FileOperation::Write, "demo.$bo", 15, ENOSPC),
          OneError("Cannot write 'demo.$bo': " + Reason(ENOSPC)), "old bytecode"},
-        {"the bytecode file's close fails", "", Fault(FileOperation::Close, "demo.$bo", 1, EIO),
+        {"the bytecode file's close fails", "", FileFaultOf(FileOperation::Close, "demo.$bo", 1, EIO),
          OneError("Cannot write 'demo.$bo': " + Reason(EIO)), "old bytecode"},
-        {"the renaming is refused", "", Fault(FileOperation::Replace, "demo.$bo", 1, EACCES),
+        {"the renaming is refused", "", FileFaultOf(FileOperation::Replace, "demo.$bo", 1, EACCES),
          OneError("Cannot write 'demo.$bo': " + Reason(EACCES)), "old bytecode"},
-        {"read error in the input: nothing saved from it", "", Fault(FileOperation::Read, "demo.$bi", 1, EIO),
+        {"read error in the input: nothing saved from it", "", FileFaultOf(FileOperation::Read, "demo.$bi", 1, EIO),
          OneError("Cannot read 'demo.$bi': " + Reason(EIO)), "old bytecode"},
-        {"the input cannot be opened", "", Fault(FileOperation::Open, "demo.$bi", 1, EACCES),
+        {"the input cannot be opened", "", FileFaultOf(FileOperation::Open, "demo.$bi", 1, EACCES),
          OneError("Cannot read 'demo.$bi': " + Reason(EACCES)), "old bytecode"},
-        {"full disk writing the log: the work goes on", "/LOG", Fault(FileOperation::Write, "Optimise.Lcc.Log", 9, ENOSPC),
+        {"full disk writing the log: the work goes on", "/LOG", FileFaultOf(FileOperation::Write, "Optimise.Lcc.Log", 9, ENOSPC),
          "\r\nCannot write 'Optimise.Lcc.Log': " + Reason(ENOSPC) + "\r\n" + NoErrors, optimisedWithLog},
     };
 }

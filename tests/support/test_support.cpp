@@ -158,6 +158,15 @@ std::string WindowsPathWithDrive(const std::string& hostPath) {
 
 std::string NativePath(const std::string& path) { return fs::path(path).make_preferred().string(); }
 
+platform::FileFault FileFaultOf(platform::FileOperation operation, const std::string& fileName, int nth, int error) {
+    platform::FileFault fault;
+    fault.operation = operation;
+    fault.fileName = fileName;
+    fault.nth = nth;
+    fault.error = error;
+    return fault;
+}
+
 std::string ToolPath(const std::string& name) {
     std::string path;
     if (name == "openspin") path = OPENSPIN_PATH;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/platform/platform.h"
+
 namespace testing_support {
 
 // Thrown by the faked process exit, so a test can run code that ends the run.
@@ -22,6 +24,10 @@ struct FakeShell {
               const std::string& executablePath = "C:\\Tools\\Compile.Exe", bool console = true);
     ~FakeShell();
 };
+
+// A file fault for platform::Fake.fileFault: the nth call of that operation on a file
+// whose name holds `fileName` fails with the error number `error`.
+platform::FileFault FileFaultOf(platform::FileOperation operation, const std::string& fileName, int nth, int error);
 
 // Runs fn, which is expected to end the run; returns true when it did (ExitCalled).
 template <typename Fn>
