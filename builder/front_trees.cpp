@@ -86,7 +86,7 @@ struct TreePass {
     LccUnit& unit;
     std::vector<TreeNode> nodes;
     std::vector<int32_t> stack;      // values pushed and not yet taken, as nodes
-    std::vector<int32_t> arguments;  // ARG statements since the last call or other statement
+    std::vector<int32_t> arguments;  // ARG statements since the last call in the routine
     std::string segment = "code";
     int32_t alignment = 0;  // of the next data label
     std::string dataLabel;  // the data label in force and the offset of the next datum
@@ -167,10 +167,14 @@ void NoteOperand(TreePass& pass, int32_t consumer, size_t position, const std::v
     }
 }
 
-// A call takes the ARG statements just before it as its arguments. Whatever its own
+// A call takes as its arguments every ARG statement since the last call, as the kernel
+// does: the first ARG marks where they begin. lcc may write whole statements between two
+// arguments (a temporary assigned, the jumps and labels of a conditional value); they
+// leave nothing on the stack, so they may stay where they are. Whatever the call's own
 // statement pushed before the call lies between the arguments and the call, where the
-// called routine would take it for its arguments: a single local address (lcc's
-// temporary for the result) moves in front of the arguments; anything else is refused.
+// called routine would take it for an argument: a single local address (lcc's temporary
+// for the result) moves in front of the first argument, which keeps the order in which
+// everything else runs; anything else is refused.
 void FinishCall(TreePass& pass, int32_t call, const std::vector<int32_t>& operands) {
     std::vector<int32_t> arguments;
     arguments.swap(pass.arguments);
@@ -272,10 +276,7 @@ void TakeOperator(TreePass& pass, int32_t line, const std::string& word, const s
         pass.stack.push_back(id);
         return;
     }
-    if (name == "ARG")
-        pass.arguments.push_back(id);
-    else if (name != "CALL")
-        pass.arguments.clear();
+    if (name == "ARG") pass.arguments.push_back(id);
     DropUnusedValues(pass);
 }
 

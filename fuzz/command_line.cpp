@@ -4,7 +4,6 @@
 // the work folder, one in a subfolder) and opens the log.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 
 #include "fuzz/fuzz_support.h"
 #include "shell/platform/platform.h"
@@ -15,7 +14,6 @@ namespace {
 void PlaceFiles() {
     static bool placed = false;
     if (placed) return;
-    std::filesystem::create_directories("sub");
     for (const char* name : {"a.$gn", "b.$gn", "sub/c.$gn", "d.Lcc.$gn", "e.$bi", "Kernel_110.Spin"})
         fuzz_support::WriteFile(name, "\r\n");
     placed = true;

@@ -18,18 +18,18 @@ namespace {
 
 std::string Console;
 std::string WorkFolder;
+fs::path PreviousFolder;
 
 void RemoveWorkFolder() {
     std::error_code error;
     fs::remove_all(WorkFolder, error);
 }
 
-void EnterWorkFolder() {
+void MakeWorkFolder() {
     if (!WorkFolder.empty()) return;
     std::string pattern = (fs::temp_directory_path() / "lccfuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     WorkFolder = fs::canonical(pattern).string();
-    fs::current_path(WorkFolder);
     std::atexit(RemoveWorkFolder);
 }
 
@@ -41,9 +41,18 @@ std::string WindowsForm(std::string path) {
 
 }  // namespace
 
+void EnterWorkFolder() {
+    MakeWorkFolder();
+    PreviousFolder = fs::current_path();
+    fs::current_path(WorkFolder);
+}
+
+void LeaveWorkFolder() { fs::current_path(PreviousFolder); }
+
 void StartInput(const std::string& programName) {
-    EnterWorkFolder();
+    EnterWorkFolder();  // what the reset removes lies there
     shell::ResetRunState();
+    LeaveWorkFolder();
     platform::ResetFakes();
     Console.clear();
     platform::Fake.consoleCapture = &Console;
@@ -57,13 +66,15 @@ void StartInput(const std::string& programName) {
 std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 
 void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    fs::path path = fs::path(WorkFolder) / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void RemoveFile(const std::string& name) {
     std::error_code error;
-    fs::remove(name, error);
+    fs::remove(fs::path(WorkFolder) / name, error);
 }
 
 std::string SourceFile(const std::string& relativePath) {

@@ -3,7 +3,9 @@
 // return, and the project's sample files.
 //
 // A target's input is written to a file there and read by the real readers, so the text
-// files of the tool shell are part of what is fuzzed.
+// files of the tool shell are part of what is fuzzed. The work folder is the current
+// directory only while the work runs, so the fuzzer's own relative paths (corpus folders
+// given on its command line) keep their meaning.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 
 namespace fuzz_support {
 
-// Before each input: makes (once) and enters the work folder, and resets the shell's run
+// Before each input: makes the work folder (once), and resets the shell's run
 // state for a program of that name ("Compile", "Optimise") whose executable lies in the
 // work folder: console captured, clock fixed, error count 0, the exit a return.
 void StartInput(const std::string& programName);
@@ -20,19 +22,27 @@ void StartInput(const std::string& programName);
 // Thrown by the faked process exit.
 struct RunEnded {};
 
-// Runs the work of one input; a run that ends (Finish, FatalError) comes back here.
+// The work folder made the current directory, and the previous one back.
+void EnterWorkFolder();
+void LeaveWorkFolder();
+
+// Runs the work of one input in the work folder; a run that ends (Finish, FatalError)
+// comes back here.
 template <typename Work>
 void RunToTheEnd(Work work) {
+    EnterWorkFolder();
     try {
         work();
     } catch (const RunEnded&) {
     }
+    LeaveWorkFolder();
 }
 
 // The input's bytes as text.
 std::string Text(const uint8_t* data, size_t size);
 
-// Writes a file in the work folder (the name in the host's form), and removes one.
+// Writes a file in the work folder (a name relative to it, "/" between folders), and
+// removes one.
 void WriteFile(const std::string& name, const std::string& bytes);
 void RemoveFile(const std::string& name);
 

@@ -24,13 +24,13 @@ void PlaceKernels() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::StartInput("Compile");
     PlaceKernels();
-    generator::ResetGenerator();
+    fuzz_support::RunToTheEnd(generator::ResetGenerator);
     fuzz_support::WriteFile("in.$gn", fuzz_support::Text(data, size));
     shell::Run.InputFile = "in.$gn";
     shell::Run.InputPathBase = "in";
     shell::Run.InputName = "in";
     shell::Run.InputExtension = ".$gn";
     fuzz_support::RunToTheEnd(generator::GenerateSpin);
-    generator::ResetGenerator();
+    fuzz_support::RunToTheEnd(generator::ResetGenerator);
     return 0;
 }

@@ -22,7 +22,7 @@ std::string GeneratorFile() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string generatorFile = GeneratorFile();
     fuzz_support::StartInput("Compile");
-    generator::ResetGenerator();
+    fuzz_support::RunToTheEnd(generator::ResetGenerator);
     fuzz_support::WriteFile("demo.$gn", generatorFile);
     fuzz_support::WriteFile("Kernel_F.Spin", fuzz_support::Text(data, size));
     shell::Run.InputFile = "demo.$gn";
@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shell::Run.InputName = "demo";
     shell::Run.InputExtension = ".$gn";
     fuzz_support::RunToTheEnd(generator::GenerateSpin);
-    generator::ResetGenerator();
+    fuzz_support::RunToTheEnd(generator::ResetGenerator);
     return 0;
 }

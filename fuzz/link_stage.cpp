@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         placed = true;
     }
     shell::Run.KernelName = "Kernel_110";
-    generator::ResetGenerator();
+    fuzz_support::RunToTheEnd(generator::ResetGenerator);
     bytecode::Bytecode = bytecode::Store();
     fuzz_support::WriteFile("prog.$bo", fuzz_support::Text(data, size));
     fuzz_support::RunToTheEnd([] { builder::LinkStage("prog", true); });
-    generator::ResetGenerator();
+    fuzz_support::RunToTheEnd(generator::ResetGenerator);
     return 0;
 }

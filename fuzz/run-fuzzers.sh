@@ -25,7 +25,7 @@ fi
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(optimiser generator kernel_template lcc command_line dates front_stage link_stage)
+  targets=(optimiser generator kernel_template lcc command_line dates front_stage link_stage build_driver)
   for extra in "$top"/fuzz/*.cpp; do  # targets added later are found by their corpus folder
     name=$(basename "$extra" .cpp)
     [ "$name" = fuzz_support ] && continue

@@ -2,6 +2,8 @@
 // tables, the Spin method stubs of the C functions, the opcode tables of the interpreter
 // and the table of global variable names. Each writes at the current place of the Spin
 // file; the assembly-like tables pass through the kernel assembly checker.
+#include <cctype>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "generator/generator.h"
@@ -11,6 +13,18 @@ namespace generator {
 namespace {
 
 using shell::PadColumn;
+
+// The labels the table inserts write, which the template's own code refers to.
+const char* const LccCodeLabel = "LccCode";
+const char* const LccDataLabel = "LccData";
+const char* const LibNamesLabel = "LibNames";
+const char* const LibPtrTableLabel = "LibPtrTable";
+const char* const OpcJmpTableLabel = "OpcJmpTable";
+const char* const OpcNamesLabel = "OpcNames";
+const char* const OpcPtrTableLabel = "OpcPtrTable";
+const char* const VarNamesLabel = "VarNames";
+const char* const InsertLabels[] = {LccCodeLabel,     LccDataLabel,  LibNamesLabel,    LibPtrTableLabel,
+                                    OpcJmpTableLabel, OpcNamesLabel, OpcPtrTableLabel, VarNamesLabel};
 
 // Columns of the program image: label, "Byte", data, then the CODE line as a comment.
 const int ImageLabelWidth = 8;
@@ -44,7 +58,7 @@ std::string ImageLineStart(const std::string& label) {
 // LCCCODE
 
 struct ImageState {
-    std::string pendingLabel = "LccCode";  // the Spin label the next byte gets
+    std::string pendingLabel = LccCodeLabel;  // the Spin label the next byte gets
     int64_t byteCount = 0;                 // the address the next byte will have
 };
 
@@ -186,12 +200,177 @@ bool IsSpinReservedWord(const std::string& name) {
     return false;
 }
 
+// The names the kernel template defines, by their upper-case form (Spin ignores case),
+// each with its spelling in the template.
+using TemplateNames = std::unordered_map<std::string, std::string>;
+
+bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+void AddName(TemplateNames& names, const std::string& name) {
+    if (!name.empty()) names.emplace(shell::UpperCase(name), name);
+}
+
+// The name the text begins with after its spaces, or "".
+std::string LeadingName(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    if (start == text.size() || !IsNameStart(text[start])) return "";
+    size_t end = start;
+    while (end < text.size() && IsNameCharacter(text[end])) ++end;
+    return text.substr(start, end - start);
+}
+
+// The text after the leading name (and its spaces).
+std::string AfterLeadingName(const std::string& text) {
+    const std::string name = LeadingName(text);
+    return name.empty() ? text : text.substr(text.find(name) + name.size());
+}
+
+std::vector<std::string> CommaPieces(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+        pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// A line's Spin code without its comments: "'" to the end of the line and "{ }" blocks,
+// which nest and may span lines (`depth` carries the nesting from line to line). The
+// insides of strings become spaces, so that neither a quote nor a name inside counts.
+std::string CodeOfLine(const std::string& line, int& depth) {
+    std::string code;
+    bool inString = false;
+    for (char c : line) {
+        if (depth > 0) {
+            if (c == '{') depth += 1;
+            if (c == '}') depth -= 1;
+            code += ' ';
+        } else if (inString) {
+            if (c == '"') inString = false;
+            code += c == '"' ? c : ' ';
+        } else if (c == '\'') {
+            break;
+        } else if (c == '{') {
+            depth = 1;
+            code += ' ';
+        } else {
+            if (c == '"') inString = true;
+            code += c;
+        }
+    }
+    return code;
+}
+
+// The section a line in column 1 opens ("CON", "VAR", "OBJ", "PUB", "PRI", "DAT"), or "".
+std::string SectionOpened(const std::string& code) {
+    static const char* const Sections[] = {"CON", "VAR", "OBJ", "PUB", "PRI", "DAT"};
+    const std::string word = shell::UpperCase(LeadingName(code));
+    if (word.size() != 3 || code.compare(0, 3, LeadingName(code)) != 0) return "";
+    for (const char* section : Sections)
+        if (word == section) return word;
+    return "";
+}
+
+// What one line of a section defines. CON: "NAME = value" and enumerations ("#0, A, B");
+// VAR: "long a, b[4]"; OBJ: "name : file"; PUB and PRI: the method's name, parameters,
+// result and locals on its header line; DAT: a line's first word when it is no Spin word
+// (a label; local labels ":name" are no object names).
+void NoteSectionLine(TemplateNames& names, const std::string& section, const std::string& code, bool header) {
+    if (section == "CON") {
+        for (const std::string& piece : CommaPieces(code))
+            if (shell::TrimLeft(piece).compare(0, 1, "#") != 0) AddName(names, LeadingName(piece));
+    } else if (section == "VAR") {
+        for (const std::string& piece : CommaPieces(code)) {
+            const std::string size = shell::UpperCase(LeadingName(piece));
+            AddName(names, LeadingName(size == "BYTE" || size == "WORD" || size == "LONG" ? AfterLeadingName(piece)
+                                                                                        : piece));
+        }
+    } else if (section == "OBJ") {
+        AddName(names, LeadingName(code));
+    } else if (section == "PUB" || section == "PRI") {
+        if (!header) return;
+        AddName(names, LeadingName(code));
+        std::string rest = AfterLeadingName(code);
+        const size_t bar = rest.find('|');
+        const std::string locals = bar == std::string::npos ? "" : rest.substr(bar + 1);
+        rest = rest.substr(0, bar);
+        const size_t open = rest.find('('), close = rest.find(')');
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            for (const std::string& parameter : CommaPieces(rest.substr(open + 1, close - open - 1)))
+                AddName(names, LeadingName(parameter));
+            rest = rest.substr(close + 1);
+        }
+        const size_t colon = rest.find(':');
+        if (colon != std::string::npos) AddName(names, LeadingName(rest.substr(colon + 1)));
+        if (bar != std::string::npos)
+            for (const std::string& local : CommaPieces(locals)) AddName(names, LeadingName(local));
+    } else if (section == "DAT") {
+        const std::string word = LeadingName(code);
+        if (!IsSpinReservedWord(word)) AddName(names, word);
+    }
+}
+
+// The text of a directive line ("' <<INSERT METHODS>>" gives "INSERT METHODS"), or "".
+std::string DirectiveOfLine(const std::string& line) {
+    std::string text = shell::TrimLeft(line);
+    if (!shell::StartsWith(text, "'")) return "";
+    text = shell::TrimLeft(text.substr(1));
+    if (!shell::StartsWith(text, "<<")) return "";
+    text = shell::TrimLeft(text.substr(2));
+    return text.substr(0, text.find('>'));
+}
+
+// Every name the kernel template defines after its preamble, read in one pass: its
+// constants, variables, objects, methods with their parameters, results and locals, and
+// DAT labels, also those in parts that conditions may leave out, and in the placeholders
+// of the inserts, which stand for what the inserts write; but not in the METHODS
+// placeholder, which stands for the C functions. The labels the table inserts write
+// are the template's too. A template that cannot be read defines only those labels.
+TemplateNames ReadTemplateNames(const std::string& templateFile) {
+    TemplateNames names;
+    for (const char* label : InsertLabels) AddName(names, label);
+    shell::TextInput input;
+    if (!shell::OpenTextInput(input, templateFile)) return names;
+    std::string line, section;
+    bool inPreamble = true, inMethods = false;
+    int depth = 0;
+    while (shell::ReadTextLine(input, line)) {
+        const std::string directive = DirectiveOfLine(line);
+        if (inPreamble) {
+            inPreamble = line.find("<<KERNEL FOR LCC>>") == std::string::npos;
+            continue;
+        }
+        if (inMethods) {
+            inMethods = !shell::StartsWith(directive, "FINISH");
+            continue;
+        }
+        if (depth == 0 && shell::Trim(directive) == "INSERT METHODS") {
+            inMethods = true;
+            continue;
+        }
+        const std::string code = CodeOfLine(line, depth);
+        const std::string opened = SectionOpened(code);
+        if (!opened.empty()) section = opened;
+        NoteSectionLine(names, section, opened.empty() ? code : code.substr(3), !opened.empty());
+    }
+    shell::CloseTextInput(input);
+    return names;
+}
+
 // Why a C function can have no Spin method, or "" when it can: Spin names are case-blind,
-// so a function whose name is a Spin word, or repeats an earlier method's name in another
-// case, would be refused by the Spin compiler.
-std::string WhyNoMethod(const std::string& name, std::unordered_set<std::string>& methodNames) {
+// so a function whose name is a Spin word, a name the kernel template defines, or an
+// earlier method's name in another case, would be refused by the Spin compiler.
+std::string WhyNoMethod(const std::string& name, const TemplateNames& templateNames,
+                        std::unordered_set<std::string>& methodNames) {
+    const std::string upper = shell::UpperCase(name);
     if (IsSpinReservedWord(name)) return "its name is a Spin reserved word";
-    if (!methodNames.insert(shell::UpperCase(name)).second) return "Spin names ignore case, and the name is taken";
+    auto defined = templateNames.find(upper);
+    if (defined != templateNames.end()) return "the kernel template defines '" + defined->second + "'";
+    if (!methodNames.insert(upper).second) return "Spin names ignore case, and the name is taken";
     return "";
 }
 
@@ -243,7 +422,7 @@ void InsertLccCode() {
         line = shell::TrimRight(line);
         if (line.empty()) break;
         if (line == "DATA")
-            image.pendingLabel = "LccData";
+            image.pendingLabel = LccDataLabel;
         else
             WriteImageLine(image, line);
     }
@@ -252,7 +431,7 @@ void InsertLccCode() {
 
 // Each library function: its argument count and its zero-terminated name.
 void InsertLibNames() {
-    std::string label = "LibNames";
+    std::string label = LibNamesLabel;
     for (size_t i = 0; i < Tables.LibraryTable.size(); ++i) {
         const LibraryEntry& entry = Tables.LibraryTable[i];
         std::string text = TableLineStart(label, "byte") + shell::NumberText(entry.parameters) + ", \"" +
@@ -265,7 +444,7 @@ void InsertLibNames() {
 
 // Each library function: its routine's address, with the argument count in the low bits.
 void InsertLibPtrTable() {
-    std::string label = "LibPtrTable";
+    std::string label = LibPtrTableLabel;
     for (size_t i = 0; i < Tables.LibraryTable.size(); ++i) {
         const LibraryEntry& entry = Tables.LibraryTable[i];
         std::string text = TableLineStart(label, "long") + "@" + entry.linkedTo;
@@ -282,9 +461,10 @@ void InsertLibPtrTable() {
 // comment in its place, so the rest of the program still compiles; Spin code cannot call
 // it, and C code calls it as before.
 void InsertMethods() {
+    const TemplateNames templateNames = ReadTemplateNames(Tables.TemplateName + ".Spin");
     std::unordered_set<std::string> methodNames;
     for (const MethodEntry& method : Tables.MethodTable) {
-        const std::string reason = WhyNoMethod(method.name, methodNames);
+        const std::string reason = WhyNoMethod(method.name, templateNames, methodNames);
         if (reason.empty()) {
             WriteMethod(method);
             continue;
@@ -299,7 +479,7 @@ void InsertMethods() {
 
 // The interpreter's jump to each core opcode's routine.
 void InsertOpcJmpTable() {
-    std::string label = "OpcJmpTable";
+    std::string label = OpcJmpTableLabel;
     for (const OpcodeEntry& entry : Tables.OpcodeTable) {
         if (!IsTableOpcode(entry)) continue;
         std::string text = TableLineStart(label, "jmp") + "#" + entry.name;
@@ -311,7 +491,7 @@ void InsertOpcJmpTable() {
 
 // Each core opcode's byte and name, ended by opcode 0 named "?".
 void InsertOpcNames() {
-    std::string label = "OpcNames";
+    std::string label = OpcNamesLabel;
     for (const OpcodeEntry& entry : Tables.OpcodeTable) {
         if (!IsTableOpcode(entry)) continue;
         WriteSpinLine(TableLineStart(label, "byte") + "$" + Hex2(entry.number) + ", \"" +
@@ -324,7 +504,7 @@ void InsertOpcNames() {
 
 // The routine of each core opcode, in the order of the jump table.
 void InsertOpcPtrTable() {
-    std::string label = "OpcPtrTable";
+    std::string label = OpcPtrTableLabel;
     for (const OpcodeEntry& entry : Tables.OpcodeTable) {
         if (!IsTableOpcode(entry)) continue;
         std::string text = TableLineStart(label, "word") + entry.name;
@@ -337,7 +517,7 @@ void InsertOpcPtrTable() {
 // Each global variable: type byte, big-endian address, short zero-terminated name; the
 // table ends with a zero byte.
 void InsertVarNames() {
-    std::string label = "VarNames";
+    std::string label = VarNamesLabel;
     for (const VariableEntry& entry : Tables.VariableTable) {
         WriteSpinLine(TableLineStart(label, "byte") + shell::HexText(static_cast<uint32_t>(entry.type)) + ", $" +
                       Hex2(entry.address >> 8) + ", $" + Hex2(entry.address) + ", \"" +

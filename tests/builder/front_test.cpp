@@ -33,12 +33,16 @@ const std::vector<Program> Accepted = {
     {"pointers", {"pointers.lcc"}},
     {"data", {"data.lcc"}},
     {"multi", {"multi_main.lcc", "multi_lib.lcc"}},
+    {"arguments", {"arguments.lcc"}},
+    {"spinnames", {"spinnames.lcc"}},
 };
 const std::vector<Program> AcceptedWithLines = {
     {"calls", {"calls.g.lcc"}},
     {"pointers", {"pointers.g.lcc"}},
     {"data", {"data.g.lcc"}},
     {"multi", {"multi_main.g.lcc", "multi_lib.g.lcc"}},
+    {"arguments", {"arguments.g.lcc"}},
+    {"spinnames", {"spinnames.g.lcc"}},
 };
 
 const char* const Outputs[] = {".$bi", ".$sy", ".$al"};

@@ -125,6 +125,45 @@ TEST(FrontTrees, StoredCallResultsHaveTheirDestinationInFront) {
     });
 }
 
+// lcc writes whole statements between two arguments of a call: a temporary assigned (an
+// indirect call, an argument with a side effect), the jumps and labels of a conditional
+// or a comparison's value. The arguments are still every ARG since the last call, as the
+// kernel takes them: the destination goes in front of the first, the statements stay.
+TEST(FrontTrees, StatementsBetweenArgumentsStayAndTheDestinationGoesInFrontOfTheFirst) {
+    // x = s[i].run(x, s[i].v): the address of s[i] in a temporary after the first argument
+    const std::string indirect =
+        "ADDRLP4 4\nINDIRI4\nARGI4\nADDRLP4 20\nADDRLP4 0\nINDIRP4\nASGNP4\nADDRLP4 20\nINDIRP4\nINDIRI4\n"
+        "ARGI4\nADDRLP4 24\nADDRLP4 20\nINDIRP4\nINDIRP4\nCALLI4\nASGNI4\n";
+    // y = f(1, c ? 1 : 2), with -g's comment and line between the arguments
+    const std::string conditional =
+        "CNSTI4 1\nARGI4\nADDRLP4 0\nINDIRI4\nCNSTI4 0\nEQI4 $4\nADDRLP4 8\nCNSTI4 1\nASGNI4\nADDRGP4 $5\n"
+        "JUMPV\nLABELV $4\nADDRLP4 8\nCNSTI4 2\nASGNI4\nLABELV $5\n;    c ? 1 : 2);\nline 5\nADDRLP4 8\nINDIRI4\n"
+        "ARGP4\nADDRLP4 12\nADDRGP4 f\nCALLI4\nASGNI4\n";
+    const std::string destination =
+        "call result stored through a complex address is not supported. Assign the result to a "
+        "local variable first\n";
+    ExpectRows({
+        {indirect, "ADDRLP4 24\n" + indirect.substr(0, indirect.find("ADDRLP4 24\n")) +
+                       indirect.substr(indirect.find("ADDRLP4 24\n") + 11),
+         ""},
+        {conditional, "ADDRLP4 12\n" + conditional.substr(0, conditional.find("ADDRLP4 12\n")) +
+                          conditional.substr(conditional.find("ADDRLP4 12\n") + 11),
+         ""},
+        // the value dropped: no destination, nothing moves
+        {"CNSTI4 1\nARGI4\nADDRLP4 4\nCNSTI4 2\nASGNI4\nADDRLP4 4\nINDIRI4\nARGI4\nADDRGP4 f\nCALLI4\n",
+         "CNSTI4 1\nARGI4\nADDRLP4 4\nCNSTI4 2\nASGNI4\nADDRLP4 4\nINDIRI4\nARGI4\nADDRGP4 f\nCALLI4\npop\n", ""},
+        // a destination that is no single local address is still refused
+        {"CNSTI4 1\nARGI4\nADDRLP4 4\nCNSTI4 2\nASGNI4\nADDRGP4 g\nADDRGP4 f\nCALLI4\nASGNI4\n", "",
+         "t.lcc:8: 'CALLI4': " + destination},
+    });
+    // The call's facts count every argument.
+    FakeShell fake;
+    const LccUnit unit = Unit(conditional);
+    ASSERT_EQ(unit.callSites.size(), 1u);
+    EXPECT_EQ(unit.callSites[0].firstArgumentLine, 0);
+    EXPECT_EQ(unit.calls.at("f").argumentTypes, (std::vector<std::string>{"I4", "P4"}));
+}
+
 // Global addresses with offsets become the address and an addition; local ones stay.
 // `address` data become placeholder words.
 TEST(FrontTrees, OffsetsAndPlaceholders) {
@@ -252,6 +291,21 @@ std::vector<std::string> RandomRoutine(int statements, size_t& callsWithArgument
         }
         const uint32_t arguments = next(4);
         for (uint32_t a = 0; a < arguments; ++a) {
+            // lcc's statements between two arguments: a temporary assigned, a conditional
+            const uint32_t between = a == 0 ? 3 : next(4);
+            if (between == 0) {
+                lines.push_back("ADDRLP4 " + std::to_string(4 * next(8)));
+                expression(0);
+                lines.push_back("ASGNI4");
+            } else if (between == 1) {
+                expression(0);
+                expression(0);
+                lines.push_back("EQI4 $c" + std::to_string(s) + "_" + std::to_string(a));
+                lines.push_back("ADDRLP4 " + std::to_string(4 * next(8)));
+                lines.push_back("CNSTI4 1");
+                lines.push_back("ASGNI4");
+                lines.push_back("LABELV $c" + std::to_string(s) + "_" + std::to_string(a));
+            }
             expression(0);
             lines.push_back("ARGI4");
         }
@@ -269,7 +323,7 @@ std::vector<std::string> RandomRoutine(int statements, size_t& callsWithArgument
 int Operands(const std::string& line) {
     for (const char* one : {"INDIR", "ARG", "CALL"})
         if (line.rfind(one, 0) == 0) return 1;
-    for (const char* two : {"ADD", "MUL", "ASGN"})
+    for (const char* two : {"ADD", "MUL", "ASGN", "EQ"})
         if (line.rfind(two, 0) == 0 && line.rfind("ADDR", 0) != 0) return 2;
     return 0;
 }
@@ -283,19 +337,22 @@ int TreeStart(const std::vector<std::string>& lines, int j) {
     }
 }
 
-// The first line of a call's first argument by a plain walk back from the call: over the
-// trees its statement pushed before it (the routine, a destination), then over the
-// argument trees, up to a tree of another kind or a directive.
+// The first line of a call's first argument by a plain walk back from the call over whole
+// trees, up to the tree of the call before (or the start of the routine): the start of
+// the earliest ARG tree on the way.
 int FirstArgumentByWalk(const std::vector<std::string>& lines, int callLine) {
     int first = -1;
     for (int j = callLine - 1; j >= 0;) {
         const std::string& root = lines[static_cast<size_t>(j)];
-        if (root[0] == ';' || std::islower(static_cast<unsigned char>(root[0]))) break;
+        if (root[0] == ';') {
+            j -= 1;
+            continue;
+        }
+        if (std::islower(static_cast<unsigned char>(root[0]))) break;
         const int start = TreeStart(lines, j);
-        if (root.rfind("ARG", 0) == 0)
-            first = start;
-        else if (first >= 0)
-            break;
+        for (int k = start; k <= j; ++k)
+            if (lines[static_cast<size_t>(k)].rfind("CALL", 0) == 0) return first;
+        if (root.rfind("ARG", 0) == 0) first = start;
         j = start - 1;
     }
     return first;
@@ -304,7 +361,8 @@ int FirstArgumentByWalk(const std::vector<std::string>& lines, int callLine) {
 }  // namespace
 
 // The stage finds a call's arguments from the ARG statements it has seen since the last
-// call, in one pass; a walk back from each call over whole trees finds the same line.
+// call (with other statements between them), in one pass; a walk back from each call over
+// whole trees finds the same line.
 TEST(FrontTrees, ArgumentsFoundInOnePassAreThoseOfAWalkBack) {
     FakeShell fake;
     shell::Run.ErrorCount = 0;

@@ -251,6 +251,12 @@ TEST_F(LinkTest, PlacedProgramsRunInTheSimulator) {
         {FrontProgram("pointers"), "", "pointers ok\r\n"},
         {FrontProgram("multi"), "", "multi ok\r\n"},
         {FrontProgram("multi"), "/NOPACK", "multi ok\r\n"},
+        // statements between a call's arguments: the first ARG marks where they begin, as
+        // the front stage wrote it and after Optimise has left only that marker
+        {FrontProgram("arguments"), "", "arguments ok\r\n"},
+        {FrontProgram("arguments"), "", "arguments ok\r\n", false},
+        // C functions named like the kernel's Spin names: Compile leaves their methods out
+        {FrontProgram("spinnames"), "", "spinnames ok\r\n"},
         // data calls functions of two arguments: the kernel counts ARG markers, and Optimise
         // keeps only the first before each call, so it runs here as the front stage wrote it.
         {FrontProgram("data"), "", "data ok\r\n", false},

@@ -254,6 +254,90 @@ TEST_F(InsertTest, MethodsTheSpinCompilerWouldRefuseAreLeftOut) {
     EXPECT_TRUE(Expansion.BlankPending);
 }
 
+// A C function named like a name the kernel template defines would clash with it in the
+// Spin file (Spin ignores case): it gets no method, as a Spin word does. The template's
+// names are its constants, variables, objects, methods with their parameters, results
+// and locals, DAT labels, the names in the inserts' placeholders and the labels the table
+// inserts write; not what its preamble, comments, strings, local labels and the METHODS
+// placeholder hold.
+TEST_F(InsertTest, MethodsNamedLikeTheKernelTemplatesNamesAreLeftOut) {
+    scratch.Write("Names.Spin", Crlf("'' A preamble: Preface = 1\n"
+                                     "'' <<KERNEL FOR LCC>>\n"
+                                     "CON\n"
+                                     "  Speed = 3, Limit = 4                ' Quoted = 5\n"
+                                     "  #0, Red, Green[2]\n"
+                                     "' <<INSERT SXPIN>>\n"
+                                     "  SO_PIN = 30\n"
+                                     "' <<FINISH SXPIN>>\n"
+                                     "VAR\n"
+                                     "  long  Command, Table[4]\n"
+                                     "  byte  Flag\n"
+                                     "OBJ\n"
+                                     "  serial[2] : \"FullDuplex\"\n"
+                                     "{ Hidden = 1\n"
+                                     "CON\n"
+                                     "  Covered = 2 }\n"
+                                     "PUB Start( pin, Baud ) : ok | i, buffer[4]\n"
+                                     "  i := pin { inline } + Baud\n"
+                                     "' <<INSERT METHODS>>\n"
+                                     "PRI main\n"
+                                     "' <<FINISH METHODS>>\n"
+                                     "PRI stop\n"
+                                     "DAT\n"
+                                     "                        org     0\n"
+                                     "Entry                   mov     x, par\n"
+                                     ":loop                   jmp     #:loop\n"
+                                     "Message                 byte    \"Inside ' it\", 0\n"
+                                     "x                       long    0\n"));
+    Tables.TemplateName = "Names";
+    struct Clash {
+        std::string function, defined;
+    };
+    const std::vector<Clash> clashing = {
+        {"speed", "Speed"},     {"LIMIT", "Limit"},     {"red", "Red"},         {"green", "Green"},
+        {"so_pin", "SO_PIN"},   {"command", "Command"}, {"table", "Table"},     {"flag", "Flag"},
+        {"Serial", "serial"},   {"start", "Start"},     {"PIN", "pin"},         {"baud", "Baud"},
+        {"ok", "ok"},           {"I", "i"},             {"buffer", "buffer"},   {"STOP", "stop"},
+        {"entry", "Entry"},     {"message", "Message"}, {"X", "x"},             {"lcccode", "LccCode"},
+        {"LccData", "LccData"}, {"varnames", "VarNames"}, {"opcjmptable", "OpcJmpTable"},
+    };
+    const std::vector<std::string> kept = {"preface", "quoted", "hidden", "covered", "inline",
+                                           "main",    "loop",   "inside", "it"};
+    for (const Clash& clash : clashing) Tables.MethodTable.push_back({"0010", clash.function, "int(void)"});
+    for (const std::string& name : kept) Tables.MethodTable.push_back({"0020", name, "int(void)"});
+    InsertMethods();
+    const std::string spin = SpinText();
+    std::string warnings;
+    for (const Clash& clash : clashing) {
+        EXPECT_EQ(spin.find("PRI " + clash.function + " "), std::string::npos) << clash.function;
+        warnings += "Warning : no Spin method for the C function '" + clash.function +
+                    "', the kernel template defines '" + clash.defined + "'\n";
+    }
+    for (const std::string& name : kept) EXPECT_NE(spin.find("PRI " + name + " "), std::string::npos) << name;
+    EXPECT_EQ(fake.console, Crlf(warnings));
+    EXPECT_NE(spin.find(Crlf("' so_pin: no method, the kernel template defines 'SO_PIN' ' int(void)\n\n")),
+              std::string::npos);
+    EXPECT_EQ(shell::Run.ErrorCount, 0);
+}
+
+// The shipped kernel: the names its Spin code defines, read once for all the methods.
+TEST_F(InsertTest, MethodsNamedLikeTheShippedKernelsNamesAreLeftOut) {
+    Tables.TemplateName = std::string(TESTS_SOURCE_DIR) + "/../examples/Kernel_110";
+    const std::vector<std::string> clashing = {"command", "value",   "address",      "entry",   "fetch",
+                                               "stack",   "lcccode", "kernel_start", "max_args"};
+    for (const std::string& name : clashing) Tables.MethodTable.push_back({"0010", name, "int(void)"});
+    const std::vector<std::string> kept = {"main", "square", "printf"};
+    for (const std::string& name : kept) Tables.MethodTable.push_back({"0020", name, "int(void)"});
+    InsertMethods();
+    const std::string spin = SpinText();
+    for (const std::string& name : clashing) {
+        EXPECT_EQ(spin.find("PRI " + name + " "), std::string::npos) << name;
+        EXPECT_NE(fake.console.find("C function '" + name + "', the kernel template defines"), std::string::npos)
+            << name;
+    }
+    for (const std::string& name : kept) EXPECT_NE(spin.find("PRI " + name + " "), std::string::npos) << name;
+}
+
 TEST_F(InsertTest, OpcodeTables) {
     const std::vector<OpcodeEntry> opcodes = {{0x84, "NUM_K1M"}, {0xC5, "ADD_I32"}, {0xC6, "NOP"}, {0xBF, "NUM_X"}};
     Tables.OpcodeTable = opcodes;

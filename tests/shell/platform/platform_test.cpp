@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -145,4 +146,55 @@ TEST(PlatformCommandLine, RawTextAfterTheProgramName) {
 TEST(PlatformCurrentDirectory, WindowsFormOfTheHostDirectory) {
     ScratchFolder folder;
     EXPECT_EQ(platform::CurrentDirectoryText(), WindowsPath(folder.path));
+}
+
+// The file fault of the tests: from its nth call on, one kind of operation on the named
+// file fails with the given error; other files and other operations go through.
+TEST(FileFault, FailsFromTheNthCallOnTheNamedFileOnly) {
+    ScratchFolder folder;
+    platform::ResetFakes();
+    platform::Fake.fileFault.operation = platform::FileOperation::Write;
+    platform::Fake.fileFault.fileName = "DEMO.spin";  // names compare without regard to case
+    platform::Fake.fileFault.nth = 3;
+    platform::Fake.fileFault.error = ENOSPC;
+    int error = 0;
+    std::FILE* faulty = platform::OpenFileChecked("demo.Spin.$$$", "wb", error);
+    std::FILE* other = platform::OpenFileChecked("demo.$pi", "wb", error);
+    ASSERT_NE(faulty, nullptr);
+    ASSERT_NE(other, nullptr);
+    std::vector<int> answers;
+    for (int k = 0; k < 5; ++k) answers.push_back(platform::WriteBytes(faulty, "x", 1));
+    EXPECT_EQ(answers, (std::vector<int>{0, 0, ENOSPC, ENOSPC, ENOSPC}));
+    EXPECT_EQ(platform::WriteBytes(other, "x", 1), 0);
+    EXPECT_EQ(platform::FlushFile(faulty), 0);
+    EXPECT_EQ(platform::CloseFile(faulty), 0);
+    EXPECT_EQ(platform::CloseFile(other), 0);
+    EXPECT_EQ(platform::ErrorReason(ENOSPC), "No space left on device");
+
+    // A missing file, and a real read to the end.
+    platform::ResetFakes();
+    EXPECT_EQ(platform::OpenFileChecked("nothere.$gn", "rb", error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+    std::FILE* input = platform::OpenFileChecked("demo.$pi", "rb", error);
+    ASSERT_NE(input, nullptr);
+    char buffer[8];
+    size_t count = 0;
+    EXPECT_EQ(platform::ReadBytes(input, buffer, sizeof buffer, count), 0);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(platform::ReadBytes(input, buffer, sizeof buffer, count), 0);
+    EXPECT_EQ(count, 0u);  // the end, told apart from a failure
+    platform::CloseFile(input);
+    EXPECT_EQ(platform::FileSize("demo.$pi"), 1);
+    EXPECT_EQ(platform::FileSize("nothere.$gn"), -1);
+}
+
+TEST(ReplaceFile, TakesTheNameWholeOverAnOldFile) {
+    ScratchFolder folder;
+    folder.Write("demo.Spin", "old");
+    folder.Write("demo.Spin.$$$", "new");
+    EXPECT_EQ(platform::ReplaceFile("demo.Spin.$$$", "demo.Spin"), 0);
+    EXPECT_EQ(folder.Read("demo.Spin"), "new");
+    EXPECT_FALSE(folder.Exists("demo.Spin.$$$"));
+    EXPECT_NE(platform::ReplaceFile("nothere.$$$", "demo.Spin"), 0);
+    EXPECT_EQ(folder.Read("demo.Spin"), "new");
 }
