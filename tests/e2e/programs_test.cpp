@@ -3,9 +3,6 @@
 // installation (Build with Optimise, Compile, the Spin compiler, the simulator, the kernel
 // template and the C runtime beside it), with NAME.input as the serial input when there is
 // one; what the program writes on its serial line must equal NAME.expected byte for byte.
-// A program that fails because of a fault outside the suite, listed with the fault in
-// tests/programs/known-faults.txt, is reported as skipped until it passes; then the test
-// fails until its line is removed.
 //
 // A second test builds every program to its generator file and reports the core opcodes
 // and library routines that no program reaches: each must be listed, with the reason C
@@ -74,25 +71,18 @@ std::set<std::string> CoreAndLibrary() {
     return names;
 }
 
-// A table of tests/programs (unreached.txt, known-faults.txt): name -> reason, a line
-// each. Empty lines and lines beginning with "#" are comments.
-std::map<std::string, std::string> ReasonTable(const std::string& file) {
+// tests/programs/unreached.txt: name (in capitals) -> reason. Empty lines and lines
+// beginning with "#" are comments.
+std::map<std::string, std::string> UnreachedTable() {
     std::map<std::string, std::string> table;
-    for (const std::string& line : testing_support::TextLines(ProgramFile(file))) {
+    for (const std::string& line : testing_support::TextLines(ProgramFile("unreached.txt"))) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string name, reason;
         words >> name;
         std::getline(words >> std::ws, reason);
-        table[name] = reason;
+        table[Upper(name)] = reason;
     }
-    return table;
-}
-
-// The opcodes and routines no program reaches, by name in capitals.
-std::map<std::string, std::string> UnreachedTable() {
-    std::map<std::string, std::string> table;
-    for (const auto& [name, reason] : ReasonTable("unreached.txt")) table[Upper(name)] = reason;
     return table;
 }
 
@@ -205,7 +195,6 @@ TEST_P(SuiteProgram, PrintsItsExpectedOutput) {
     const std::string name = GetParam();
     InstalledFolder installed(name, {openspin, spinsim});
     std::string console;
-    int exitCode = -1;
     if (ProgramFileExists(name + ".input")) {
 #ifdef _WIN32
         GTEST_SKIP() << "the serial input is fed through a POSIX shell";
@@ -215,26 +204,16 @@ TEST_P(SuiteProgram, PrintsItsExpectedOutput) {
             "/bin/sh", {"-c", "exec bin/Build \"$1.lcc\" /RUN \"$2\" <\"$1.input\"", "sh", name, StepLimit},
             installed.folder.path);
         console = run.output;
-        exitCode = run.exitCode;
+        EXPECT_EQ(run.exitCode, 0) << console;
     } else {
         testing_support::ProgramRun run =
             testing_support::RunProgram(BUILD_EXE, {name + ".lcc", "/RUN", StepLimit}, {}, installed.folder.path);
         console = run.console;
-        exitCode = run.exitCode;
+        EXPECT_EQ(run.exitCode, 0) << console;
     }
     const std::string expected = ProgramFile(name + ".expected");
     const std::string serial = SerialOutput(console, name);
-    const std::map<std::string, std::string> knownFaults = ReasonTable("known-faults.txt");
-    auto fault = knownFaults.find(name);
-    if (fault == knownFaults.end()) {
-        EXPECT_EQ(exitCode, 0) << console;
-        EXPECT_EQ(serial, expected) << FirstDifference(expected, serial) << "\nBuild's console:\n" << console;
-    } else if (exitCode == 0 && serial == expected) {
-        ADD_FAILURE() << name << " passes: remove its line from known-faults.txt (" << fault->second << ")";
-    } else {
-        GTEST_SKIP() << "a known fault (known-faults.txt): " << fault->second << "\n"
-                     << FirstDifference(expected, serial);
-    }
+    EXPECT_EQ(serial, expected) << FirstDifference(expected, serial) << "\nBuild's console:\n" << console;
 #endif
 }
 
@@ -288,16 +267,6 @@ TEST(SuiteCoverage, UnreachedTableNamesOpcodesAndRoutinesWithReasons) {
     for (const auto& [name, reason] : UnreachedTable()) {
         EXPECT_TRUE(all.count(name)) << "unreached.txt lists " << name << ", which is no core opcode or routine";
         EXPECT_FALSE(reason.empty()) << "unreached.txt gives no reason for " << name;
-    }
-}
-
-// Each known fault names a program of the suite and says what the fault is.
-TEST(SuiteCoverage, KnownFaultsNameProgramsWithTheirFault) {
-    const std::vector<std::string> programs = ProgramNames();
-    for (const auto& [name, fault] : ReasonTable("known-faults.txt")) {
-        EXPECT_NE(std::find(programs.begin(), programs.end(), name), programs.end())
-            << "known-faults.txt lists " << name << ", which is no program of the suite";
-        EXPECT_FALSE(fault.empty()) << "known-faults.txt gives no fault for " << name;
     }
 }
 
