@@ -65,6 +65,13 @@ void StartInput(const std::string& programName) {
 
 std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 
+void SetGeneratorInput(const std::string& base) {
+    shell::Run.InputFile = base + ".$gn";
+    shell::Run.InputPathBase = base;
+    shell::Run.InputName = base;
+    shell::Run.InputExtension = ".$gn";
+}
+
 void WriteFile(const std::string& name, const std::string& bytes) {
     fs::path path = fs::path(WorkFolder) / name;
     fs::create_directories(path.parent_path());

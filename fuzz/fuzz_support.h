@@ -44,6 +44,9 @@ std::string Text(const uint8_t* data, size_t size);
 // Writes a file in the work folder (a name relative to it, "/" between folders), and
 // removes one.
 void WriteFile(const std::string& name, const std::string& bytes);
+
+// Makes `base` + ".$gn" the current input file of the run, as the file walk would.
+void SetGeneratorInput(const std::string& base);
 void RemoveFile(const std::string& name);
 
 // A file of the source tree, read as bytes ("examples/Kernel_110.Spin").

@@ -26,10 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlaceKernels();
     fuzz_support::RunToTheEnd(generator::ResetGenerator);
     fuzz_support::WriteFile("in.$gn", fuzz_support::Text(data, size));
-    shell::Run.InputFile = "in.$gn";
-    shell::Run.InputPathBase = "in";
-    shell::Run.InputName = "in";
-    shell::Run.InputExtension = ".$gn";
+    fuzz_support::SetGeneratorInput("in");
     fuzz_support::RunToTheEnd(generator::GenerateSpin);
     fuzz_support::RunToTheEnd(generator::ResetGenerator);
     return 0;

@@ -25,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::RunToTheEnd(generator::ResetGenerator);
     fuzz_support::WriteFile("demo.$gn", generatorFile);
     fuzz_support::WriteFile("Kernel_F.Spin", fuzz_support::Text(data, size));
-    shell::Run.InputFile = "demo.$gn";
-    shell::Run.InputPathBase = "demo";
-    shell::Run.InputName = "demo";
-    shell::Run.InputExtension = ".$gn";
+    fuzz_support::SetGeneratorInput("demo");
     fuzz_support::RunToTheEnd(generator::GenerateSpin);
     fuzz_support::RunToTheEnd(generator::ResetGenerator);
     return 0;

@@ -1,4 +1,4 @@
-Kernel M - a template full of mistakes
+Kernel M - a template full of mistakes, deliberately not real Spin
 ' <<KERNEL FOR LCC>>
 CON
 ' <<IF KERNEL.FOO>>

@@ -1,4 +1,6 @@
-''  Kernel T - the test kernel of the generator's end-to-end tests.
+''  Kernel T - the test kernel of the generator's end-to-end tests. It is deliberately not
+''  real Spin: it exercises the template language, and its methods hold statements that no
+''  Spin compiler takes.
 ''  Everything up to the marker line is the template's own preamble.
 CON
   PREAMBLE      = 1
