@@ -17,6 +17,8 @@ namespace builder {
 namespace {
 
 using bytecode::Bytecode;
+using bytecode::WritableStore;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 
 // The rewritten text of one lcc file while the conversion reads it; deleted after.
@@ -74,9 +76,9 @@ bool ConvertUnit(const LccUnit& unit, const ProgramFacts& program, size_t unitIn
         if (read > static_cast<int32_t>(lines.size())) return lineBase + static_cast<int32_t>(unit.lines.size());
         return lineBase + lines[static_cast<size_t>(read - 1)].origin + 1;
     };
-    for (int32_t n = firstSlot; n <= Bytecode.codeCount; ++n) Slot(n).line = original(Slot(n).line);
+    for (int32_t n = firstSlot; n <= WritableStore().codeCount; ++n) MutableSlot(n).line = original(MutableSlot(n).line);
     for (int32_t n = firstRecord; n <= Bytecode.dataCount; ++n) {
-        bytecode::DataRecord& record = Bytecode.data[static_cast<size_t>(n)];
+        bytecode::DataRecord& record = WritableStore().data[static_cast<size_t>(n)];
         record.line = original(record.line);
     }
     return true;
@@ -98,13 +100,12 @@ void AppendAddress(const std::string& name, int32_t offset) {
 void AddStartUpCode(const std::vector<StartUpStore>& stores) {
     const int32_t programEnd = Bytecode.codeCount;
     for (const StartUpStore& store : stores) {
-        Bytecode.lccLine = store.line;
+        WritableStore().lccLine = store.line;
         AppendAddress(store.place, store.placeOffset);
         AppendAddress(store.target, store.targetOffset);
         bytecode::AppendInstruction("PTI.P32", "");
     }
-    auto first = Bytecode.slots.begin() + 1;
-    std::rotate(first, first + programEnd, first + Bytecode.codeCount);
+    bytecode::BringToFront(programEnd + 1);
 }
 
 // lcc's signed right shift (RSHI4) arrives as SHR.S32, which the instruction set
@@ -112,7 +113,7 @@ void AddStartUpCode(const std::vector<StartUpStore>& stores) {
 // arithmetic shift ASR.S32.
 void KeepSignedShifts() {
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
-        std::string& opcode = Slot(n).opcode;
+        std::string& opcode = MutableSlot(n).opcode;
         if (shell::StartsWith(opcode, "SHR.S")) opcode = "ASR" + opcode.substr(3);
     }
 }
@@ -137,7 +138,7 @@ bool ConvertProgram(const std::vector<LccUnit>& units, const ProgramFacts& progr
         lineBase += static_cast<int32_t>(unit.lines.size());
     }
     AddStartUpCode(converted.stores);
-    Bytecode.lccLine = lineBase;
+    WritableStore().lccLine = lineBase;
     KeepSignedShifts();
     bytecode::CloseProgram();
     return true;

@@ -19,7 +19,9 @@ namespace builder {
 namespace {
 
 using bytecode::Bytecode;
+using bytecode::WritableStore;
 using bytecode::Instruction;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 
 const int32_t FirstKForm = 0x80;
@@ -178,7 +180,7 @@ bool ReadReservedRoom(const std::string& text, int32_t& unit, int32_t& size) {
 }
 
 void PlaceDataItem(PlacedItem& item) {
-    Instruction& slot = Slot(item.slot);
+    Instruction& slot = MutableSlot(item.slot);
     slot.value = 0;
     if (slot.opcode == "SKIP") {
         if (!ReadReservedRoom(slot.operand, item.unit, slot.size)) {
@@ -243,7 +245,7 @@ void PlaceOpcode(Placement& placement, Instruction& slot) {
 void PlacePush(Placement& placement, PlacedItem& item, size_t index) {
     item.kind = ItemKind::Push;
     ReadPushOperand(placement, item);
-    Instruction& slot = Slot(item.slot);
+    Instruction& slot = MutableSlot(item.slot);
     if (item.target == 0) {
         const PushEncoding encoding = EncodePush(item.push, Low32(item.offset), placement.noPack);
         slot.size = encoding.size;
@@ -262,7 +264,7 @@ void IndexLabels(Placement& placement) {
 }
 
 void PrepareItem(Placement& placement, PlacedItem& item, size_t index) {
-    Instruction& slot = Slot(item.slot);
+    Instruction& slot = MutableSlot(item.slot);
     const std::string mnemonic = slot.opcode.substr(0, 3);
     slot.size = 0;
     slot.value = 0;
@@ -325,7 +327,7 @@ int32_t AddressField(int64_t address) { return static_cast<int32_t>(std::min<int
 int64_t LayOut(Placement& placement) {
     int64_t address = 0;
     for (const PlacedItem& item : placement.items) {
-        Instruction& slot = Slot(item.slot);
+        Instruction& slot = MutableSlot(item.slot);
         if (item.kind == ItemKind::Label) address = RoundUp(address, item.alignment);
         slot.address = AddressField(address);
         address += slot.size;
@@ -343,7 +345,7 @@ bool GrowPushes(Placement& placement) {
     bool grown = false;
     for (size_t index : placement.openPushes) {
         const PlacedItem& item = placement.items[index];
-        Instruction& slot = Slot(item.slot);
+        Instruction& slot = MutableSlot(item.slot);
         const int32_t needed = EncodePush(item.push, PushValue(item), placement.noPack).size;
         if (needed <= slot.size) continue;
         slot.size = needed;
@@ -357,7 +359,7 @@ bool GrowPushes(Placement& placement) {
 void FinishPushes(Placement& placement) {
     for (const PlacedItem& item : placement.items) {
         if (item.kind != ItemKind::Push) continue;
-        Instruction& slot = Slot(item.slot);
+        Instruction& slot = MutableSlot(item.slot);
         const uint32_t value = PushValue(item);
         const PushEncoding encoding = EncodePush(item.push, value, placement.noPack);
         if (slot.size == 1) {

@@ -25,7 +25,7 @@ const int OpcodeWidth = 24;  // operands start in column 25
 // refused, so that no line is lost and nothing is written past the room.
 void AppendLoadedSlot() {
     AppendSlot();
-    Slot(Bytecode.codeCount) = Instruction();
+    MutableSlot(WritableStore().codeCount) = Instruction();
 }
 
 // SIZED: a fresh, empty room for the file's slots; whatever was loaded before is gone.
@@ -34,15 +34,15 @@ void AppendLoadedSlot() {
 // memory.
 void StartSizedRoom(int32_t sized, size_t linesLeft) {
     size_t room = sized < 0 ? 0 : std::min(static_cast<size_t>(sized), linesLeft);
-    Bytecode.slots.assign(room + 1, Instruction());
-    Bytecode.codeCount = 0;
+    WritableStore().slots.assign(room + 1, Instruction());
+    WritableStore().codeCount = 0;
 }
 
 // Appends a slot on the line of the slot that asks for it.
 void AppendLoadedInstruction(int32_t line, const std::string& opcode, const std::string& prefix,
                              const std::string& operand) {
     AppendLoadedSlot();
-    Instruction& slot = Slot(Bytecode.codeCount);
+    Instruction& slot = MutableSlot(WritableStore().codeCount);
     slot.line = line;
     slot.opcode = opcode;
     slot.prefix = prefix;
@@ -52,9 +52,9 @@ void AppendLoadedInstruction(int32_t line, const std::string& opcode, const std:
 // An imported routine ("LIB" after its label) becomes a stub that enters, calls the
 // library routine of that name and returns: ENT, NUM.I32 #LIB+index, LMM, RET.I32.
 void ExpandImport(int32_t n) {
-    const std::string name = n > 1 ? Slot(n - 1).operand : "";
-    const int32_t line = Slot(n).line;
-    Slot(n).opcode = "ENT";
+    const std::string name = n > 1 ? MutableSlot(n - 1).operand : "";
+    const int32_t line = MutableSlot(n).line;
+    MutableSlot(n).opcode = "ENT";
     const int32_t k = AddExternalLibrary(name);
     AppendLoadedInstruction(line, "NUM.I32", "#LIB+", shell::NumberText(k - 1));
     AppendLoadedInstruction(line, "LMM", "", "");
@@ -64,19 +64,19 @@ void ExpandImport(int32_t n) {
 // A library opcode ("DIV.S32") becomes a call of its library routine: the opcode with the
 // operand #LIB+index, then LMM.
 void ExpandLibraryOpcode(int32_t n, int32_t entry) {
-    const std::string opcode = Slot(n).opcode;
+    const std::string opcode = MutableSlot(n).opcode;
     const int32_t k = AddInternalLibrary(opcode);
     Opcode(entry).count += 1;
     Library(k).linkedTo = "LIB_" + opcode.substr(0, 3) + "_" + opcode.substr(opcode.size() < 3 ? 0 : opcode.size() - 3);
-    Slot(n).prefix = "#LIB+";
-    Slot(n).operand = shell::NumberText(k - 1);
-    AppendLoadedInstruction(Slot(n).line, "LMM", "", "");
+    MutableSlot(n).prefix = "#LIB+";
+    MutableSlot(n).operand = shell::NumberText(k - 1);
+    AppendLoadedInstruction(MutableSlot(n).line, "LMM", "", "");
 }
 
 // "From Optimise": an instruction without operand that is an import or a library opcode
 // (one the opcode list links to no other entry) becomes a call into the library store.
 void ExamineForOptimise(int32_t n) {
-    const std::string opcode = Slot(n).opcode;
+    const std::string opcode = MutableSlot(n).opcode;
     if (opcode == "LIB") {
         ExpandImport(n);
         return;
@@ -88,7 +88,7 @@ void ExamineForOptimise(int32_t n) {
 // One code line: "00012   main" is a label; "00013           NUM.S32 #5" an instruction.
 void ReadCodeLine(const std::string& text, bool forOptimise) {
     AppendLoadedSlot();
-    Instruction& slot = Slot(Bytecode.codeCount);
+    Instruction& slot = MutableSlot(WritableStore().codeCount);
     slot.line = shell::RoundedValue(text.substr(0, text.find(' ')));
     // A line of 8 characters or fewer is a label without a name.
     if (text.size() <= LabelWidth || text[LabelWidth] != ' ') {
@@ -104,7 +104,7 @@ void ReadCodeLine(const std::string& text, bool forOptimise) {
         slot.opcode = rest.substr(0, space);
         SplitOperand(shell::TrimLeft(rest.substr(space + 1)), slot.prefix, slot.operand);
     }
-    if (forOptimise && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise(Bytecode.codeCount);
+    if (forOptimise && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise(WritableStore().codeCount);
 }
 
 void LoadBytecodeFile(const std::string& fileName, const std::string& extension, bool forOptimise) {
@@ -115,7 +115,7 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
     shell::TextInput input;
     if (!shell::OpenTextInput(input, file + extension)) {
         if (input.failed) {
-            Bytecode.loadFailed = true;  // counted by the reader
+            WritableStore().loadFailed = true;  // counted by the reader
             return;
         }
         shell::InternalError("Cannot find '" + file + extension + "'");
@@ -130,7 +130,7 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
         if (head == "SIZED")
             StartSizedRoom(shell::RoundedValue(number), input.lines.size() - input.next);
         else if (head == "LOOPS")
-            Bytecode.loopCount = shell::RoundedValue(number);
+            WritableStore().loopCount = shell::RoundedValue(number);
         else if (head == "ERROR")
             shell::AddCarriedErrors(shell::RoundedValue(number));
         else
@@ -145,8 +145,8 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
 // Positions of the labels, the last definition of a name winning as with FindLabel.
 std::unordered_map<std::string, int32_t> LabelPositions() {
     std::unordered_map<std::string, int32_t> positions;
-    for (int32_t n = 1; n <= Bytecode.codeCount; ++n)
-        if (Slot(n).opcode == "LAB") positions[Slot(n).operand] = n;
+    for (int32_t n = 1; n <= WritableStore().codeCount; ++n)
+        if (MutableSlot(n).opcode == "LAB") positions[MutableSlot(n).operand] = n;
     return positions;
 }
 
@@ -156,15 +156,15 @@ bool RefersToReadOnly(const Instruction& slot, const std::unordered_map<std::str
     if (slot.prefix != "#MEM+") return false;
     auto found = labels.find(slot.operand);
     int32_t position = found == labels.end() ? 0 : found->second;
-    return position < Bytecode.dataStart;
+    return position < WritableStore().dataStart;
 }
 
 void WriteBytecodeLines(shell::TextOutput& output) {
     const bool noRam = shell::OptionPresent("/NORAM");
     std::unordered_map<std::string, int32_t> labels;
     if (noRam) labels = LabelPositions();
-    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
-        const Instruction& slot = Slot(n);
+    for (int32_t n = 1; n <= WritableStore().codeCount; ++n) {
+        const Instruction& slot = MutableSlot(n);
         if (slot.opcode.empty() || shell::StartsWith(slot.opcode, "---")) continue;
         if (slot.opcode == "LAB") {
             shell::WriteTextLine(output, shell::PadColumn(LineNumber(slot.line), LabelWidth) + slot.operand);
@@ -213,9 +213,9 @@ std::string RemoveExtension(const std::string& file) {
 }
 
 void StartLoad() {
-    Bytecode.labelPrefix = Bytecode.loadCount == 0 ? "@" : "@" + shell::NumberText(Bytecode.loadCount) + "_";
-    Bytecode.loadCount += 1;
-    Bytecode.literalMode = false;
+    WritableStore().labelPrefix = WritableStore().loadCount == 0 ? "@" : "@" + shell::NumberText(WritableStore().loadCount) + "_";
+    WritableStore().loadCount += 1;
+    WritableStore().literalMode = false;
 }
 
 std::string LineNumber(int32_t line) { return shell::ZeroPad(line, 5); }
@@ -239,11 +239,11 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
         shell::WriteTextLine(output, shell::PadColumn("FLAGS", HeaderWidth) + shell::Run.OptionsText);
     shell::LogMessage(logLine);
     shell::WriteTextLine(output, shell::PadColumn("STYLE", HeaderWidth) + style);
-    shell::WriteTextLine(output, shell::PadColumn("SIZED", HeaderWidth) + shell::NumberText(Bytecode.codeCount));
-    if (Bytecode.savedCount != 0)
-        shell::WriteTextLine(output, shell::PadColumn("SAVED", HeaderWidth) + shell::NumberText(Bytecode.savedCount));
-    if (Bytecode.loopCount != 0)
-        shell::WriteTextLine(output, shell::PadColumn("LOOPS", HeaderWidth) + shell::NumberText(Bytecode.loopCount));
+    shell::WriteTextLine(output, shell::PadColumn("SIZED", HeaderWidth) + shell::NumberText(WritableStore().codeCount));
+    if (WritableStore().savedCount != 0)
+        shell::WriteTextLine(output, shell::PadColumn("SAVED", HeaderWidth) + shell::NumberText(WritableStore().savedCount));
+    if (WritableStore().loopCount != 0)
+        shell::WriteTextLine(output, shell::PadColumn("LOOPS", HeaderWidth) + shell::NumberText(WritableStore().loopCount));
     shell::WriteTextLine(output, shell::PadColumn("ERROR", HeaderWidth) + shell::NumberText(shell::Run.ErrorCount));
     shell::WriteTextLine(output, "");
 }
@@ -252,7 +252,7 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
 // The front door.
 
 void BytecodeLoad(const std::string& file, const std::string& extension, const std::string& mode) {
-    if (Bytecode.loadCount == 0) Bytecode.loadFailed = false;  // the first load since BytecodeInit
+    if (WritableStore().loadCount == 0) WritableStore().loadFailed = false;  // the first load since BytecodeInit
     if (mode == "From Compile")
         LoadBytecodeFile(file, extension, false);
     else if (mode == "From Optimise")
@@ -268,7 +268,7 @@ void BytecodeSave(const std::string& fileName, const std::string& extension, con
     const SaveForm* form = FindSaveForm(mode);
     if (!form) shell::FatalError("Unknown BytecodeSave() mode '" + mode + "'");
     // A program only partly read is not saved: the next stage would take it for the whole.
-    if (Bytecode.loadFailed) return;
+    if (WritableStore().loadFailed) return;
     const std::string file = RemoveExtension(fileName) + extension;
     shell::TextOutput output;
     // A file that cannot be written must not pass for a saved one; a failure while it is

@@ -1,6 +1,7 @@
 // The threaded, LMM and PASM forms of a saved program: each instruction becomes a jump to
 // (or a call of) the kernel routine named after its opcode, and pushes carry their operand
 // on a second line. Labels, data items and END are written as in the bytecode file.
+#include "bytecode/instructions.h"
 #include "bytecode/internal.h"
 #include "bytecode/store.h"
 #include "shell/shell.h"

@@ -89,8 +89,27 @@ const MnemonicRow MnemonicTable[] = {
 };
 const int MnemonicCount = sizeof MnemonicTable / sizeof MnemonicTable[0];
 
-const char* const DataItemOpcodes[] = {"BYTE", "CHAR", "WORD", "LONG", "REAL", "SKIP", "END"};
-const int DataItemCount = sizeof DataItemOpcodes / sizeof DataItemOpcodes[0];
+// Columns: opcode, unit size, holds a value.
+const DataItemRow DataItemTable[] = {
+    {"BYTE", 1, true}, {"CHAR", 1, true}, {"WORD", 2, true},
+    {"LONG", 4, true}, {"REAL", 4, true}, {"SKIP", 0, false},
+};
+const int DataItemCount = sizeof DataItemTable / sizeof DataItemTable[0];
+
+const DataItemRow* FindDataItem(const std::string& opcode) {
+    for (const DataItemRow& row : DataItemTable)
+        if (opcode == row.opcode) return &row;
+    return nullptr;
+}
+bool IsDataItem(const std::string& opcode) { return FindDataItem(opcode) != nullptr; }
+bool IsValueItem(const std::string& opcode) {
+    const DataItemRow* row = FindDataItem(opcode);
+    return row != nullptr && row->holdsValue;
+}
+int32_t DataItemUnit(const std::string& opcode) {
+    const DataItemRow* row = FindDataItem(opcode);
+    return row == nullptr ? 0 : row->unit;
+}
 
 const char* const OperandPrefixes[] = {"", "#", "#MEM+", "#LOC+", "#ARG+", "#LIB+"};
 const int OperandPrefixCount = sizeof OperandPrefixes / sizeof OperandPrefixes[0];

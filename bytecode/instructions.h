@@ -39,9 +39,31 @@ extern const int MnemonicCount;
 bool IsMnemonic(const std::string& mnemonic);
 
 // ---------------------------------------------------------------------------------
-// Data items: the opcodes of initialised data and reserved space, and END.
-extern const char* const DataItemOpcodes[];  // BYTE CHAR WORD LONG REAL SKIP END
-extern const int DataItemCount;
+// The opcodes that no instruction table lists: a label, a slot the optimiser deleted, the
+// end of the program.
+constexpr const char* LabelOpcode = "LAB";
+constexpr const char* DeletedOpcode = "---";
+constexpr const char* EndOpcode = "END";
+
+// ---------------------------------------------------------------------------------
+// Data items: the opcodes of initialised data and reserved space. Columns: opcode, unit
+// size in bytes (0 for SKIP, whose operand says how much it reserves), whether the item
+// holds a value (SKIP only reserves space).
+struct DataItemRow {
+    const char* opcode;
+    int32_t unit;
+    bool holdsValue;
+};
+extern const DataItemRow DataItemTable[];
+extern const int DataItemCount;  // 6
+// The row of a data item's opcode, or nullptr for any other opcode.
+const DataItemRow* FindDataItem(const std::string& opcode);
+// BYTE, CHAR, WORD, LONG, REAL or SKIP.
+bool IsDataItem(const std::string& opcode);
+// A data item that holds a value: all but SKIP.
+bool IsValueItem(const std::string& opcode);
+// The unit size of a data item; 0 for SKIP and for any other opcode.
+int32_t DataItemUnit(const std::string& opcode);
 
 // ---------------------------------------------------------------------------------
 // Operand prefixes, written directly in front of the operand text.

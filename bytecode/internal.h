@@ -12,6 +12,7 @@
 
 namespace bytecode {
 
+
 // Growable lists (the store's slots and data records, the library store) hold entries
 // 1..count with entry 0 unused, start with room for 1000 and, once the count exceeds the
 // room, get room for the count + 499, contents kept. The capacity behind the room grows

@@ -122,7 +122,7 @@ void AppendConstant(const std::string& type, const std::string& operand) {
 }
 
 void ConvertOperator(std::string word, std::string operand) {
-    if (!operand.empty() && operand[0] == '$') operand = Bytecode.labelPrefix + operand.substr(1);
+    if (!operand.empty() && operand[0] == '$') operand = WritableStore().labelPrefix + operand.substr(1);
     const std::string type = TakeTypeSuffix(word);
     const OperatorRow* row = FindOperator(word);
     if (!row) {
@@ -175,20 +175,20 @@ int32_t DataUnit(int32_t size) { return size == 2 || size == 4 ? size : 1; }
 
 const char* UnitName(int32_t unit) { return unit == 4 ? "LONG" : unit == 2 ? "WORD" : "BYTE"; }
 
-void SetAlignment(const std::string& rest) { Bytecode.unitSize = shell::RoundedValue(rest); }
+void SetAlignment(const std::string& rest) { WritableStore().unitSize = shell::RoundedValue(rest); }
 
 void Ignore(const std::string&) {}
 
-void EnterLiterals(const std::string&) { Bytecode.literalMode = true; }
+void EnterLiterals(const std::string&) { WritableStore().literalMode = true; }
 
 // "byte size value": one data item; text bytes (in lcc's lit segment) become CHAR.
 void AppendByteItem(const std::string& rest) {
     std::string size, value;
     SplitWord(rest, size, value);
-    Bytecode.unitSize = shell::RoundedValue(size);
-    const int32_t unit = DataUnit(Bytecode.unitSize);
+    WritableStore().unitSize = shell::RoundedValue(size);
+    const int32_t unit = DataUnit(WritableStore().unitSize);
     if (unit == 1)
-        AppendInstruction(Bytecode.literalMode ? "CHAR" : "BYTE", value);
+        AppendInstruction(WritableStore().literalMode ? "CHAR" : "BYTE", value);
     else
         AppendInstruction(UnitName(unit), value);
 }
@@ -197,7 +197,7 @@ void AppendByteItem(const std::string& rest) {
 // is reserved in bytes, so that no byte of the space is lost.
 void AppendSkip(const std::string& rest) {
     const int32_t bytes = shell::RoundedValue(rest);
-    int32_t unit = DataUnit(Bytecode.unitSize);
+    int32_t unit = DataUnit(WritableStore().unitSize);
     if (bytes == unit) {
         AppendInstruction(UnitName(unit), "0");
         return;
@@ -220,8 +220,8 @@ void AppendProcedureExit(const std::string&) { AppendInstruction("EXT", ""); }
 
 // A call whose value is dropped calls without a value.
 void DropValue(const std::string&) {
-    if (Bytecode.codeCount >= 1 && shell::StartsWith(Slot(Bytecode.codeCount).opcode, "JFI."))
-        Slot(Bytecode.codeCount).opcode = "JSI";
+    if (WritableStore().codeCount >= 1 && shell::StartsWith(MutableSlot(WritableStore().codeCount).opcode, "JFI."))
+        MutableSlot(WritableStore().codeCount).opcode = "JSI";
 }
 
 void AppendImport(const std::string& rest) {
@@ -271,8 +271,8 @@ void ConvertLine(const std::string& line) {
 
 // "      Code", the slot count, the lcc line, the opcode and the operand, every 14 columns.
 void TraceInstruction(const std::string& opcode, const std::string& operand) {
-    std::string trace = shell::NextTab("      Code", TraceStep) + shell::NumberText(Bytecode.codeCount);
-    trace = shell::NextTab(trace, TraceStep) + shell::ZeroPad(Bytecode.lccLine, 6);
+    std::string trace = shell::NextTab("      Code", TraceStep) + shell::NumberText(WritableStore().codeCount);
+    trace = shell::NextTab(trace, TraceStep) + shell::ZeroPad(WritableStore().lccLine, 6);
     trace = shell::NextTab(trace, TraceStep) + opcode;
     trace = shell::NextTab(trace, TraceStep) + operand;
     shell::WriteTextLine(shell::Run.LogFile, trace);
@@ -287,7 +287,7 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
     shell::TextInput input;
     if (!shell::OpenTextInput(input, base + extension)) {
         if (input.failed) {
-            Bytecode.loadFailed = true;  // counted by the reader
+            WritableStore().loadFailed = true;  // counted by the reader
             return;
         }
         shell::InternalError("Cannot find '" + base + extension + "'");
@@ -299,7 +299,7 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
     while (shell::ReadTextLine(input, line)) {
         line = shell::Trim(line);
         if (line.empty()) continue;
-        Bytecode.lccLine += 1;
+        WritableStore().lccLine += 1;
         ConvertLine(line);
     }
     shell::CloseTextInput(input);
@@ -308,8 +308,8 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
 void AppendInstruction(const std::string& opcode, const std::string& operand) {
     AppendSlot();
     if (shell::IsOpen(shell::Run.LogFile)) TraceInstruction(opcode, operand);
-    Instruction& slot = Slot(Bytecode.codeCount);
-    slot.line = Bytecode.lccLine;
+    Instruction& slot = MutableSlot(WritableStore().codeCount);
+    slot.line = WritableStore().lccLine;
     slot.opcode = opcode;
     SplitOperand(operand, slot.prefix, slot.operand);
     // Printable text bytes are shown as the character they stand for. The range is tested
@@ -323,8 +323,8 @@ void AppendInstruction(const std::string& opcode, const std::string& operand) {
 
 void AppendData(const std::string& kind, const std::string& text) {
     AppendDataSlot();
-    DataRecord& record = Bytecode.data[static_cast<size_t>(Bytecode.dataCount)];
-    record.line = Bytecode.lccLine;
+    DataRecord& record = WritableStore().data[static_cast<size_t>(WritableStore().dataCount)];
+    record.line = WritableStore().lccLine;
     record.kind = kind;
     record.text = text;
 }

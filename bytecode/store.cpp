@@ -1,76 +1,164 @@
 // The bytecode store: slots, capacity, data records and the label and data-area lookups.
 #include "bytecode/store.h"
 
+#include <algorithm>
+#include <cassert>
+
+#include "bytecode/instructions.h"
 #include "bytecode/internal.h"
 #include "shell/shell.h"
 
 namespace bytecode {
 
-Store Bytecode;
+namespace {
+
+Store TheStore;
+
+// The rule of the store (0 <= codeCount <= room) and of a program slot (1..codeCount).
+[[maybe_unused]] bool StoreIsSound() { return TheStore.codeCount >= 0 && TheStore.codeCount <= Room(); }
+Instruction& ProgramSlot(int32_t n) {
+    assert(StoreIsSound() && n >= 1 && n <= TheStore.codeCount);
+    return TheStore.slots[static_cast<size_t>(n)];
+}
+
+}  // namespace
+
+const Store& Bytecode = TheStore;
+
+Store& WritableStore() { return TheStore; }
+
+Instruction& MutableSlot(int32_t n) {
+    assert(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size());
+    return TheStore.slots[static_cast<size_t>(n)];
+}
+
+const Instruction& Slot(int32_t n) {
+    assert(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size());
+    return TheStore.slots[static_cast<size_t>(n)];
+}
+
+int32_t Room() { return static_cast<int32_t>(TheStore.slots.size()) - 1; }
+
+const std::string& FieldOf(const Instruction& instruction, SlotField field) {
+    switch (field) {
+        case SlotField::Opcode: return instruction.opcode;
+        case SlotField::Prefix: return instruction.prefix;
+        case SlotField::Operand: break;
+    }
+    return instruction.operand;
+}
+
+void SetSlotField(int32_t n, SlotField field, const std::string& text) {
+    Instruction& slot = ProgramSlot(n);
+    switch (field) {
+        case SlotField::Opcode: slot.opcode = text; return;
+        case SlotField::Prefix: slot.prefix = text; return;
+        case SlotField::Operand: slot.operand = text; return;
+    }
+}
+
+void SetSlotFields(int32_t n, const std::string& opcode, const std::string& prefix, const std::string& operand) {
+    Instruction& slot = ProgramSlot(n);
+    slot.opcode = opcode;
+    slot.prefix = prefix;
+    slot.operand = operand;
+}
+
+void SetSlot(int32_t n, const Instruction& instruction) { ProgramSlot(n) = instruction; }
+void SetSlotLine(int32_t n, int32_t line) { ProgramSlot(n).line = line; }
+
+void SetSlotPlacement(int32_t n, int32_t address, int32_t size, int32_t value) {
+    Instruction& slot = ProgramSlot(n);
+    slot.address = address;
+    slot.size = size;
+    slot.value = value;
+}
+
+void TruncateProgram(int32_t count) {
+    assert(StoreIsSound() && count >= 0 && count <= TheStore.codeCount);
+    TheStore.codeCount = count;
+}
+
+void BringToFront(int32_t first) {
+    assert(StoreIsSound() && first >= 1 && first <= TheStore.codeCount + 1);
+    auto begin = TheStore.slots.begin() + 1;
+    std::rotate(begin, begin + (first - 1), begin + TheStore.codeCount);
+}
+
+void SetDataLine(int32_t n, int32_t line) {
+    assert(n >= 1 && n <= TheStore.dataCount && static_cast<size_t>(n) < TheStore.data.size());
+    TheStore.data[static_cast<size_t>(n)].line = line;
+}
+
+void SetDataStart(int32_t slot) {
+    assert(StoreIsSound() && slot >= 1 && slot <= TheStore.codeCount + 1);
+    TheStore.dataStart = slot;
+}
+
+void SetLccLine(int32_t line) { TheStore.lccLine = line; }
+void SetLoopCount(int32_t loops) { TheStore.loopCount = loops; }
+void AddSavedCount(int32_t saved) { TheStore.savedCount += saved; }
+
+void ResetStore() { TheStore = Store(); }
 
 void BytecodeInit(const std::string& style) {
     shell::LogMessage("   Initialising bytecode store");
-    Bytecode.lccLine = 0;
-    Bytecode.loadCount = 0;
-    Bytecode.codeCount = 0;
-    Bytecode.dataStart = 0;
-    Bytecode.savedCount = 0;
-    Bytecode.slots.assign(InitialRoom + 1, Instruction());
+    TheStore.lccLine = 0;
+    TheStore.loadCount = 0;
+    TheStore.codeCount = 0;
+    TheStore.dataStart = 0;
+    TheStore.savedCount = 0;
+    TheStore.slots.assign(InitialRoom + 1, Instruction());
     if (style == "ASSEMBLER") {
-        Bytecode.data.assign(InitialRoom + 1, DataRecord());
-        Bytecode.dataCount = 0;
+        TheStore.data.assign(InitialRoom + 1, DataRecord());
+        TheStore.dataCount = 0;
     }
 }
 
 void AppendSlot() {
-    Bytecode.codeCount += 1;
-    EnsureRoom(Bytecode.slots, Bytecode.codeCount);
+    TheStore.codeCount += 1;
+    EnsureRoom(TheStore.slots, TheStore.codeCount);
 }
 
 void AppendDataSlot() {
-    Bytecode.dataCount += 1;
-    EnsureRoom(Bytecode.data, Bytecode.dataCount);
+    TheStore.dataCount += 1;
+    EnsureRoom(TheStore.data, TheStore.dataCount);
 }
 
 int32_t FindLabel(const std::string& name) {
-    for (int32_t n = Bytecode.codeCount; n >= 1; --n) {
+    for (int32_t n = TheStore.codeCount; n >= 1; --n) {
         const Instruction& slot = Slot(n);
         if (slot.opcode == "LAB" && slot.operand == name) return n;
     }
     return 0;
 }
 
-bool IsDataItem(const std::string& opcode) {
-    return opcode == "BYTE" || opcode == "WORD" || opcode == "LONG" || opcode == "CHAR" ||
-           opcode == "REAL" || opcode == "SKIP";
-}
-
 void FindDataStart() {
-    int32_t n = Bytecode.codeCount;
+    int32_t n = TheStore.codeCount;
     while (n >= 1 && (Slot(n).opcode == "END" || Slot(n).opcode == "LAB" || IsDataItem(Slot(n).opcode)))
         --n;
     int32_t start = n + 1;
     // Compiler-made labels (string literals) at the head of the trailing run stay with
     // the code: the data area starts at the first named variable, or at END.
-    while (start <= Bytecode.codeCount && Slot(start).opcode == "LAB" &&
+    while (start <= TheStore.codeCount && Slot(start).opcode == "LAB" &&
            shell::StartsWith(Slot(start).operand, "@")) {
         ++start;
-        while (start <= Bytecode.codeCount && Slot(start).opcode != "LAB" && Slot(start).opcode != "END")
+        while (start <= TheStore.codeCount && Slot(start).opcode != "LAB" && Slot(start).opcode != "END")
             ++start;
     }
-    Bytecode.dataStart = start;
+    TheStore.dataStart = start;
 }
 
 void CloseProgram() {
-    if (Bytecode.codeCount == 0 || Slot(Bytecode.codeCount).opcode != "END") AppendInstruction("END", "");
-    int32_t n = Bytecode.codeCount - 1;
+    if (TheStore.codeCount == 0 || Slot(TheStore.codeCount).opcode != "END") AppendInstruction("END", "");
+    int32_t n = TheStore.codeCount - 1;
     while (n >= 1) {
         const std::string& op = Slot(n).opcode;
         if (op != "LAB" && op != "BYTE" && op != "WORD" && op != "LONG" && op != "CHAR" && op != "REAL")
             break;
         --n;
     }
-    Bytecode.dataStart = n + 1;
+    TheStore.dataStart = n + 1;
 }
 
 void SplitOperand(const std::string& text, std::string& prefix, std::string& operand) {

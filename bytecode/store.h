@@ -28,6 +28,11 @@ struct DataRecord {
 
 // The store. Slot 0 exists but is never part of the program; slots 1..codeCount are.
 // `slots.size() - 1` is the room; slots beyond codeCount keep whatever they last held.
+//
+// The one rule every change keeps: 0 <= codeCount <= room. Code outside this subsystem
+// reads the store through `Bytecode` (a const view) and changes it only through the named
+// operations below, which assert the rule; a program slot changed by them is one of
+// 1..codeCount.
 struct Store {
     std::vector<Instruction> slots;
     int32_t codeCount = 0;
@@ -43,10 +48,48 @@ struct Store {
     int32_t loopCount = 0;
     bool loadFailed = false;  // a file loaded since BytecodeInit could not be read whole: nothing is saved
 };
-extern Store Bytecode;
+extern const Store& Bytecode;
 
-// Shorthand for slot n of the store.
-inline Instruction& Slot(int32_t n) { return Bytecode.slots[static_cast<size_t>(n)]; }
+// Slot n of the store, 0 <= n <= room.
+const Instruction& Slot(int32_t n);
+// The room: the highest slot number the store holds at the moment.
+int32_t Room();
+
+// ---------------------------------------------------------------------------------
+// Changing the store.
+enum class SlotField { Opcode, Prefix, Operand };
+const std::string& FieldOf(const Instruction& instruction, SlotField field);
+
+// One field, or the three fields an edit names, of program slot n.
+void SetSlotField(int32_t n, SlotField field, const std::string& text);
+void SetSlotFields(int32_t n, const std::string& opcode, const std::string& prefix, const std::string& operand);
+// The whole of program slot n (origin line and listing values included).
+void SetSlot(int32_t n, const Instruction& instruction);
+// The origin line of program slot n.
+void SetSlotLine(int32_t n, int32_t line);
+// The listing values of program slot n: its code offset, size in bytes and operand value.
+void SetSlotPlacement(int32_t n, int32_t address, int32_t size, int32_t value);
+// Shortens the program to its first `count` slots (0 <= count <= codeCount); the slots
+// beyond keep their contents.
+void TruncateProgram(int32_t count);
+// Moves program slots first..codeCount, in their order, in front of slots 1..first-1.
+void BringToFront(int32_t first);
+// The origin line of data record n (1..dataCount).
+void SetDataLine(int32_t n, int32_t line);
+// The data area's first slot (1..codeCount + 1).
+void SetDataStart(int32_t slot);
+// The lcc line counter of the conversion (a stage that feeds it lines of its own).
+void SetLccLine(int32_t line);
+// The optimiser's figures for the saved file: passes run and instructions saved.
+void SetLoopCount(int32_t loops);
+void AddSavedCount(int32_t saved);
+
+// Being retired: direct writing access for the code not yet moved to the operations above.
+Instruction& MutableSlot(int32_t n);
+Store& WritableStore();
+
+// The store as the process starts with it (for tests; a process runs once).
+void ResetStore();
 
 void BytecodeInit(const std::string& style);
 void BytecodeLoad(const std::string& file, const std::string& extension, const std::string& mode);
@@ -65,8 +108,5 @@ void CloseProgram();
 // Splits an operand text into prefix and operand as the loader does:
 // "#MEM+x" gives "#MEM+" and "x", "#5" gives "#" and "5", "x" gives "" and "x".
 void SplitOperand(const std::string& text, std::string& prefix, std::string& operand);
-
-// True for the whole opcodes of data items: BYTE, WORD, LONG, CHAR, REAL, SKIP.
-bool IsDataItem(const std::string& opcode);
 
 }  // namespace bytecode

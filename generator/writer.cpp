@@ -10,6 +10,7 @@
 
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "generator/generator.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "optimiser/machinery.h"
 #include "optimiser/optimisations.h"
@@ -29,7 +30,7 @@ bool IsLocalName(const std::string& name) { return shell::StartsWith(name, "@");
 
 // Slot n holds a data item (whole opcode BYTE, WORD, LONG, CHAR, REAL or SKIP); a slot
 // past the end of the program holds nothing.
-bool HoldsDataItem(int32_t n) { return IsInProgram(n) && bytecode::IsDataItem(bytecode::Slot(n).opcode); }
+bool HoldsDataItem(int32_t n) { return IsInProgram(n) && bytecode::IsDataItem(bytecode::MutableSlot(n).opcode); }
 
 // Slot i's opcode begins with the mnemonic of a data item, as the dispatch selects it.
 bool HoldsDataMnemonic(int32_t i) {

@@ -13,7 +13,9 @@
 namespace optimiser {
 
 using bytecode::Bytecode;
+using bytecode::WritableStore;
 using bytecode::Instruction;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 using shell::PadColumn;
 using shell::Run;
@@ -296,7 +298,7 @@ void SetSlotFields(int32_t slot, const std::string& opcode, const std::string& p
     if (!InRoom(slot)) return;
     SyncIndex();
     UnfileSlot(slot);
-    Instruction& instruction = Slot(slot);
+    Instruction& instruction = MutableSlot(slot);
     // Copies first: the new texts may be this slot's own fields.
     std::string newOpcode = opcode, newPrefix = prefix, newOperand = operand;
     instruction.opcode = newOpcode;
@@ -352,7 +354,7 @@ void RewriteInstruction(int32_t slot, const std::string& opcodePattern, const st
     SyncIndex();
     UnfileSlot(slot);
     // In this order: a pattern "^n" naming this very slot sees its new opcode.
-    Instruction& instruction = Slot(slot);
+    Instruction& instruction = MutableSlot(slot);
     instruction.opcode = RewrittenField(instruction.opcode, opcodePattern);
     instruction.prefix = RewrittenField(instruction.prefix, prefixPattern);
     instruction.operand = RewrittenField(instruction.operand, operandPattern);
@@ -364,8 +366,8 @@ void DeleteInstruction(int32_t slot, const std::string& message) {
     if (Run.Verbose && !message.empty()) shell::PrintLine("   " + message);
     RecordChange(message);
     MarkInstruction(slot);
-    Instruction& instruction = Slot(slot);
-    if (instruction.opcode != "LAB") Bytecode.savedCount += 1;
+    Instruction& instruction = MutableSlot(slot);
+    if (instruction.opcode != "LAB") WritableStore().savedCount += 1;
     SyncIndex();
     UnfileSlot(slot);
     instruction.opcode = DeletedOpcode;
@@ -378,7 +380,7 @@ void MoveInstruction(int32_t target, int32_t source, const std::string& message)
     if (!InRoom(target) || !InRoom(source)) return;
     SyncIndex();
     UnfileSlot(target);
-    if (target != source) Slot(target) = Slot(source);
+    if (target != source) MutableSlot(target) = MutableSlot(source);
     FileSlot(target);
     DeleteInstruction(source, message);
 }

@@ -14,7 +14,9 @@ namespace optimiser {
 OptimiserState Optimiser;
 
 using bytecode::Bytecode;
+using bytecode::WritableStore;
 using bytecode::Instruction;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 using shell::Run;
 
@@ -82,13 +84,13 @@ void LogListing(bool blankBefore, const std::string& heading) {
 // A load whose count ran beyond the store's room gets the room, so that every slot of
 // the program can be read and edited.
 void EnsureStoreRoom() {
-    if (Bytecode.codeCount < 0) Bytecode.codeCount = 0;
+    if (WritableStore().codeCount < 0) WritableStore().codeCount = 0;
     size_t needed = static_cast<size_t>(Bytecode.codeCount) + 1;
-    if (Bytecode.slots.size() < needed) Bytecode.slots.resize(needed);
+    if (WritableStore().slots.size() < needed) WritableStore().slots.resize(needed);
 }
 
 void StartPass() {
-    Bytecode.loopCount += 1;
+    WritableStore().loopCount += 1;
     Optimiser.passChanged = false;
     Optimiser.tracePending = false;
     Optimiser.windowStart = 0;
@@ -148,7 +150,7 @@ void OptimiseBytecode() {
     IndexProgram();
     Optimiser.deletionsPending = false;
     LogListing(true, "Initial bytecode ...");
-    Bytecode.loopCount = 0;
+    WritableStore().loopCount = 0;
     for (;;) {
         StartPass();
         if (Bytecode.loopCount == 1) FirstPassSteps();
@@ -172,8 +174,8 @@ void OptimiseBytecode() {
 void CompactBytecode() {
     if (Bytecode.slots.empty()) return;
     EnsureStoreRoom();
-    Slot(0).opcode.clear();
-    while (Bytecode.codeCount > 0 && Slot(Bytecode.codeCount).opcode == "---") Bytecode.codeCount -= 1;
+    MutableSlot(0).opcode.clear();
+    while (WritableStore().codeCount > 0 && MutableSlot(WritableStore().codeCount).opcode == "---") WritableStore().codeCount -= 1;
     int32_t kept = 0;
     for (int32_t slot = 1; slot <= Bytecode.codeCount; ++slot) {
         if (Slot(slot).opcode == "---") {
@@ -182,9 +184,9 @@ void CompactBytecode() {
         }
         kept += 1;
         // A copy, not a move: slots beyond the new end keep what they held.
-        if (kept != slot) Slot(kept) = Slot(slot);
+        if (kept != slot) MutableSlot(kept) = MutableSlot(slot);
     }
-    Bytecode.codeCount = kept;
+    WritableStore().codeCount = kept;
     Optimiser.deletionsPending = false;
     bytecode::FindDataStart();
     IndexProgram();
@@ -211,13 +213,13 @@ void RenumberLabels() {
         auto found = users.find(label.operand);
         if (found == users.end()) continue;
         std::string newName = " @" + shell::NumberText(number);
-        for (int32_t user : found->second) Slot(user).operand = newName;
+        for (int32_t user : found->second) MutableSlot(user).operand = newName;
         users.erase(found);
     }
     if (number > 0) {
         if (Run.Verbose) shell::PrintLine("   Re-Numbered Labels");
         for (int32_t slot = 1; slot <= end; ++slot) {
-            std::string& operand = Slot(slot).operand;
+            std::string& operand = MutableSlot(slot).operand;
             if (!operand.empty() && operand[0] == ' ') operand = shell::TrimLeft(operand);
         }
     }

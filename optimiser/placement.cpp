@@ -5,6 +5,7 @@
 // spells, which is how a C program writes an instruction of its own.
 #include <string>
 
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "optimiser/machinery.h"
 #include "optimiser/optimisations.h"
@@ -43,7 +44,7 @@ void AppendEnd() {
     AppendOptimiserSlot();
     int32_t last = bytecode::Bytecode.codeCount;
     SetSlotFields(last, "END", "", "");
-    bytecode::Instruction& end = bytecode::Slot(last);
+    bytecode::Instruction& end = bytecode::MutableSlot(last);
     end.line = 0;
     end.address = 0;
     end.size = 0;
@@ -134,7 +135,7 @@ void MoveVariableToTop(int32_t b) {
     if (bytecode::Bytecode.codeCount < 1 || bytecode::Slot(bytecode::Bytecode.codeCount).opcode != "END")
         AppendEnd();
     MoveInstruction(bytecode::Bytecode.codeCount, b - 1, "Moved variable to top of memory");
-    for (int32_t n = b; IsInProgram(n) && bytecode::IsDataItem(bytecode::Slot(n).opcode); ++n) {
+    for (int32_t n = b; IsInProgram(n) && bytecode::IsDataItem(bytecode::MutableSlot(n).opcode); ++n) {
         AppendOptimiserSlot();
         MoveInstruction(bytecode::Bytecode.codeCount, n, "");
     }

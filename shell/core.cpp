@@ -261,4 +261,8 @@ bool DevelopmentMode() {
     return Cache.developmentMode;
 }
 
+bool FileExists(const std::string& path) { return platform::FileExists(path); }
+std::string ErrorReason(int error) { return platform::ErrorReason(error); }
+void EchoToConsole(const std::string& text) { WriteConsoleLine(text); }
+
 }  // namespace shell

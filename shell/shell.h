@@ -166,6 +166,16 @@ int ExitStatus();
 void AddCarriedErrors(int32_t errors);
 
 // ---------------------------------------------------------------------------------
+// The host system as the programs see it: the other subsystems reach the platform layer
+// only through the shell.
+bool FileExists(const std::string& path);
+// The system's text for an error number ("No space left on device").
+std::string ErrorReason(int error);
+// A line written to the console alone (not the log), ended with CR LF, for a developer's
+// trace; it does not take part in blank-line coalescing.
+void EchoToConsole(const std::string& text);
+
+// ---------------------------------------------------------------------------------
 // Identity of the host installation, cached on first use.
 std::string ProgramName();       // executable's file name without its extension
 std::string ProgramDirectory();  // executable's directory, ending in "\", relative when possible

@@ -13,7 +13,7 @@ inline int32_t NextLine = 0;  // the line of the last instruction added; 0 befor
 
 inline void Add(const std::string& opcode, const std::string& prefix = "", const std::string& operand = "") {
     bytecode::AppendSlot();
-    bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+    bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
     slot = bytecode::Instruction();
     slot.line = ++NextLine;
     slot.opcode = opcode;

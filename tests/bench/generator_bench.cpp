@@ -25,7 +25,7 @@ double Milliseconds(std::chrono::steady_clock::time_point start) {
 void Add(int32_t line, const std::string& opcode, const std::string& operand, int32_t address, int32_t size = 0,
          int32_t value = 0) {
     bytecode::AppendSlot();
-    bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+    bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
     slot = bytecode::Instruction();
     slot.line = line;
     slot.opcode = opcode;
@@ -52,9 +52,8 @@ double WriteProgram(int32_t count) {
         Add(n, "LONG", std::to_string(n), address, 4, n);
         Add(n, "ENT", "", address + 4, 1);
         Add(n, "NUM.P32", "#MEM+@v1", address + 5, 3, 8);
-        bytecode::AppendDataSlot();
-        bytecode::Bytecode.data[static_cast<size_t>(bytecode::Bytecode.dataCount)] =
-            bytecode::DataRecord{n, "comment", std::to_string(n) + ":x = " + std::to_string(n) + ";"};
+        bytecode::WritableStore().lccLine = n;
+        bytecode::AppendData("comment", std::to_string(n) + ":x = " + std::to_string(n) + ";");
     }
     Add(count, "END", "", count * 2 + 8);
     bytecode::FindDataStart();

@@ -67,7 +67,7 @@ void AddProcedure(int k, int procedures) {
 
 // A program of about `size` instructions.
 void GenerateProgram(int32_t size) {
-    bytecode::Bytecode = bytecode::Store();
+    bytecode::ResetStore();
     bytecode::BytecodeInit("ASSEMBLER");
     bytecode::InitLibraryStore();
     bytecode::AddInternalLibrary("MPY.S32");

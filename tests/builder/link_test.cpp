@@ -88,7 +88,7 @@ protected:
         shell::Run.NoPack = shell::OptionPresent("/NOPACK");
         shell::Run.AlignVariables = shell::OptionPresent("/ALIGN:VAR");
         generator::ResetGenerator();
-        bytecode::Bytecode = bytecode::Store();
+        bytecode::ResetStore();
         fake.console.clear();
     }
 

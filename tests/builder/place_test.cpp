@@ -15,6 +15,8 @@
 
 using namespace builder;
 using bytecode::Bytecode;
+using bytecode::WritableStore;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 using testing_support::Crlf;
 using testing_support::FakeShell;
@@ -42,7 +44,7 @@ protected:
 
     void SetUp() override {
         shell::Run.ErrorCount = 0;
-        bytecode::Bytecode = bytecode::Store();
+        bytecode::ResetStore();
         bytecode::BytecodeInit("ASSEMBLER");
         bytecode::InitLibraryStore();
         for (const char* name : {"MPY.S32", "DIV.S32", "putchar"}) bytecode::AddLibrary(name);
@@ -60,7 +62,7 @@ protected:
     static void Fill(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
             bytecode::AppendSlot();
-            bytecode::Instruction& slot = Slot(Bytecode.codeCount);
+            bytecode::Instruction& slot = MutableSlot(WritableStore().codeCount);
             slot = bytecode::Instruction();
             slot.line = Bytecode.codeCount;
             slot.opcode = row.opcode;

@@ -45,7 +45,7 @@ void AllocateSampleProgram() {
                               {"END", ""}});
     InitOpcodeList();
     for (int n = 0; n < 3; ++n) CountPackedOpcode(132);
-    Bytecode.dataStart = 7;
+    WritableStore().dataStart = 7;
     AllocateOpcodes();
 }
 
@@ -143,7 +143,7 @@ TEST(AllocateOpcodes, MoreThan64CoreOpcodesAreReported) {
     for (int n = 0; n < 20; ++n) AddOpcode(-1, "EXTRA" + std::to_string(n), "");
     for (int32_t k = 65; k <= Opcodes.opcodeCount; ++k)
         if (Opcode(k).link == CoreOpcode) AppendInstruction(Opcode(k).name, "");
-    Bytecode.dataStart = Bytecode.codeCount;
+    WritableStore().dataStart = WritableStore().codeCount;
     shell::Run.ErrorCount = 0;
     AllocateOpcodes();
     EXPECT_EQ(fake.console, Crlf("Too many opcodes used ( 75 core opcodes, only 64 numbers )\n"));
@@ -218,7 +218,7 @@ TEST(ListAllocatedOpcodes, WithoutPushForms) {
     ScratchFolder folder;
     store_fixture::FillStore({{"ENT", ""}, {"END", ""}});
     InitOpcodeList();
-    Bytecode.dataStart = 2;
+    WritableStore().dataStart = 2;
     AllocateOpcodes();
     EXPECT_EQ(Written(folder, ListAllocatedOpcodes), Crlf("\nOpcodes Allocated\n=================\n\n"
                                                           "Opc           Count         Opcode\n\n"

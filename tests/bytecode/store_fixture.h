@@ -17,7 +17,7 @@ struct SlotRow {
 // A store as the process starts with it, then initialised: no state of an earlier test
 // (loopCount, unitSize ...) survives.
 inline void ResetStore() {
-    bytecode::Bytecode = bytecode::Store();
+    bytecode::ResetStore();
     bytecode::BytecodeInit("ASSEMBLER");
 }
 
@@ -26,7 +26,7 @@ inline void FillStore(const std::vector<SlotRow>& rows) {
     ResetStore();
     for (const SlotRow& row : rows) {
         bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+        bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
         slot = bytecode::Instruction();
         slot.opcode = row.opcode;
         slot.line = row.line;

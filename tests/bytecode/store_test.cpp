@@ -12,7 +12,7 @@ using testing_support::FakeShell;
 TEST(AppendSlot, KeepsOldFieldsAndEnlargesByTheMargin) {
     FakeShell fake;
     FillStore({{"ENT", ""}, {"EXT", ""}, {"RET.I32", "", 7}});
-    Bytecode.codeCount = 2;  // as the optimiser's compaction leaves it
+    WritableStore().codeCount = 2;  // as the optimiser's compaction leaves it
     AppendSlot();
     EXPECT_EQ(Slot(3).opcode, "RET.I32");
     EXPECT_EQ(Slot(3).line, 7);
@@ -30,7 +30,7 @@ TEST(BytecodeInit, DataRecordsOnlyForAssembler) {
     FakeShell fake;
     BytecodeInit("ASSEMBLER");
     AppendDataSlot();
-    Bytecode.data[1].text = "kept";
+    WritableStore().data[1].text = "kept";
     BytecodeInit("BYTECODE");
     EXPECT_EQ(Bytecode.dataCount, 1);
     EXPECT_EQ(Bytecode.data[1].text, "kept");

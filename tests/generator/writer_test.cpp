@@ -5,6 +5,7 @@
 
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "generator/generator.h"
 #include "shell/shell.h"
@@ -12,6 +13,7 @@
 
 using namespace generator;
 using bytecode::Bytecode;
+using bytecode::WritableStore;
 using testing_support::Crlf;
 using testing_support::FakeShell;
 using testing_support::ReadTestFile;
@@ -61,7 +63,7 @@ protected:
     }
     static void Add(const Placed& item) {
         bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::Slot(Bytecode.codeCount);
+        bytecode::Instruction& slot = bytecode::MutableSlot(WritableStore().codeCount);
         slot = bytecode::Instruction();
         slot.line = item.line;
         slot.opcode = item.opcode;
@@ -75,7 +77,7 @@ protected:
     }
     static void AddRecord(int32_t line, const std::string& kind, const std::string& text) {
         bytecode::AppendDataSlot();
-        Bytecode.data[static_cast<size_t>(Bytecode.dataCount)] = bytecode::DataRecord{line, kind, text};
+        WritableStore().data[static_cast<size_t>(WritableStore().dataCount)] = bytecode::DataRecord{line, kind, text};
     }
     // Numbers the core opcodes the program uses, as the placing stage does before writing.
     static void Allocate() {
@@ -146,7 +148,7 @@ void BuildDemoProgram() {
     };
     for (const Placed& item : code) {
         bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::Slot(Bytecode.codeCount);
+        bytecode::Instruction& slot = bytecode::MutableSlot(WritableStore().codeCount);
         slot = bytecode::Instruction{item.line, item.opcode, "", "", item.address, item.size, item.value};
         bytecode::SplitOperand(item.operand, slot.prefix, slot.operand);
     }
@@ -160,7 +162,7 @@ void BuildDemoProgram() {
     };
     for (const bytecode::DataRecord& record : records) {
         bytecode::AppendDataSlot();
-        Bytecode.data[static_cast<size_t>(Bytecode.dataCount)] = record;
+        WritableStore().data[static_cast<size_t>(WritableStore().dataCount)] = record;
     }
     const int32_t library = bytecode::AddExternalLibrary("putchar");
     bytecode::Library(library).linkedTo = "_putchar";
@@ -224,7 +226,7 @@ TEST_F(WriterTest, ItemBytesByOpcodeKind) {
     };
     AddAll({{1, "ADD.I32", ""}, {1, "ENT", ""}, {1, "END", ""}});
     Allocate();
-    Bytecode.dataStart = 0;  // no DATA line here
+    WritableStore().dataStart = 0;  // no DATA line here
     for (const Row& row : rows) {
         SCOPED_TRACE(row.item.opcode + " " + row.item.operand);
         Add(row.item);
@@ -341,7 +343,7 @@ TEST_F(WriterTest, ConversionNotes) {
     };
     AddAll({{1, "I2F.F32", ""}, {1, "S2I.I08", ""}, {1, "F2S.S32", ""}, {1, "P2P.P16", ""}, {1, "ADD.I32", ""}});
     for (int32_t n = 1; n <= 5; ++n)
-        bytecode::Slot(n) = bytecode::Instruction{1, rows[n - 1].opcode, "#LIB+", "0", 0x20, 2, 0};
+        bytecode::MutableSlot(n) = bytecode::Instruction{1, rows[n - 1].opcode, "#LIB+", "0", 0x20, 2, 0};
     for (size_t n = 0; n < rows.size(); ++n) {
         SCOPED_TRACE(rows[n].opcode);
         OpenItemFiles();
@@ -373,7 +375,7 @@ TEST_F(WriterTest, SeparatorsBetweenCodeAndData) {
         {4, "END", "", 0x0C, 0, 0},       // 9
     });
     Allocate();
-    Bytecode.dataStart = 0;  // no DATA line in this walk
+    WritableStore().dataStart = 0;  // no DATA line in this walk
     OpenItemFiles();
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n)
         WriteItem(n, "", bytecode::Slot(n).opcode, bytecode::Slot(n).prefix, bytecode::Slot(n).operand);

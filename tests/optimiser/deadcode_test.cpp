@@ -65,7 +65,7 @@ TEST(RemoveDeadCodeAfterVariable, NoSlotBeyondTheProgram) {
     FakeShell fake;
     // A slot past the end of the program, as compaction leaves it, is no instruction.
     LoadProgram({"LAB v", "LONG 5", "ADD.I32"});
-    bytecode::Bytecode.codeCount = 2;
+    bytecode::WritableStore().codeCount = 2;
     IndexProgram();
     RemoveDeadCodeAfterVariable(2);
     FlushTrace();
@@ -114,7 +114,7 @@ TEST(RemoveUnusedLabels, UnreferencedLabelsGoWithWhatTheyIntroduce) {
 TEST(RemoveUnusedLabels, DataRunEndsWithTheProgram) {
     FakeShell fake;
     LoadProgram({"LAB v", "LONG 1", "LONG 2", "LONG 3"});
-    bytecode::Bytecode.codeCount = 3;  // slot 4 is a stale slot past the end
+    bytecode::WritableStore().codeCount = 3;  // slot 4 is a stale slot past the end
     IndexProgram();
     RemoveUnusedLabels(1);
     FlushTrace();
@@ -126,7 +126,7 @@ TEST(RemoveUnusedLabels, DataRunEndsWithTheProgram) {
 TEST(RemoveUnusedLabels, LabelLastInTheProgramIsACodeLabel) {
     FakeShell fake;
     LoadProgram({"EXT", "LAB v", "LONG 1"});
-    bytecode::Bytecode.codeCount = 2;
+    bytecode::WritableStore().codeCount = 2;
     IndexProgram();
     RemoveUnusedLabels(2);
     FlushTrace();

@@ -21,10 +21,10 @@ struct Row {
 // 1, 2 ... with the line numbers 11, 12 ...
 inline void PutProgram(const std::vector<Row>& rows) {
     bytecode::BytecodeInit("BYTECODE");
-    bytecode::Bytecode.loopCount = 0;
+    bytecode::WritableStore().loopCount = 0;
     for (size_t n = 0; n < rows.size(); ++n) {
         bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+        bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
         slot.line = static_cast<int32_t>(11 + n);
         slot.opcode = rows[n].opcode;
         slot.prefix = rows[n].prefix;

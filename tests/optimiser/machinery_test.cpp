@@ -13,6 +13,8 @@
 #include "tests/support/test_support.h"
 
 using bytecode::Bytecode;
+using bytecode::WritableStore;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 using machinery_testing::LogHarness;
 using machinery_testing::ProgramText;
@@ -65,10 +67,10 @@ TEST(MatchInstruction, PatternFormsOnEveryField) {
     for (const PatternCase& row : cases) {
         for (int field = 0; field < 3; ++field) {
             PutProgram({{"LAB", "", "x"}});
-            std::string* target[3] = {&Slot(1).opcode, &Slot(1).prefix, &Slot(1).operand};
-            Slot(1) = bytecode::Instruction();
+            std::string* target[3] = {&MutableSlot(1).opcode, &MutableSlot(1).prefix, &MutableSlot(1).operand};
+            MutableSlot(1) = bytecode::Instruction();
             *target[field] = row.field;
-            if (field != 0) Slot(1).opcode = "ANY";  // "" would be fine too; "---" would not
+            if (field != 0) MutableSlot(1).opcode = "ANY";  // "" would be fine too; "---" would not
             ClearCaptures();
             Optimiser.captures[1] = "old";
             std::string patterns[3] = {"", "", ""};
@@ -118,7 +120,7 @@ TEST(MatchInstruction, SlotsOutsideTheProgramAndDeletedSlotsNeverMatch) {
     testing_support::FakeShell fake;
     PutProgram({{"ABS.I32", "", ""}, {"---", "", ""}, {"ABS.I32", "", ""}});
     bytecode::AppendSlot();  // room beyond the program holds an empty slot
-    Bytecode.codeCount -= 1;
+    WritableStore().codeCount -= 1;
     for (int32_t slot : {-1, 0, 2, 4, 5, 100000}) EXPECT_FALSE(optimiser::MatchInstruction(slot, "", "", "")) << slot;
     EXPECT_TRUE(optimiser::MatchInstruction(1, "", "", ""));
     EXPECT_TRUE(optimiser::MatchInstruction(3, "", "", ""));
@@ -198,15 +200,15 @@ TEST(SetField, RewriteFormsInTheirOrder) {
 TEST(SetField, OnASlotFieldKeepsTheLookupsInStep) {
     testing_support::FakeShell fake;
     PutProgram({{"LAB", "", "old"}, {"NUM.P32", "#MEM+", "old"}, {"JPI", "", ""}});
-    optimiser::SetField(Slot(1).operand, "new");
-    optimiser::SetField(Slot(2).operand, "new");
+    optimiser::SetField(MutableSlot(1).operand, "new");
+    optimiser::SetField(MutableSlot(2).operand, "new");
     EXPECT_EQ(optimiser::LabelPosition("old"), 0);
     EXPECT_EQ(optimiser::LabelPosition("new"), 1);
     EXPECT_EQ(optimiser::FirstReference("old"), 0);
     EXPECT_EQ(optimiser::FirstReference("new"), 2);
-    optimiser::SetField(Slot(2).prefix, "#");
+    optimiser::SetField(MutableSlot(2).prefix, "#");
     EXPECT_EQ(optimiser::FirstReference("new"), 0);
-    optimiser::SetField(Slot(1).opcode, "---");
+    optimiser::SetField(MutableSlot(1).opcode, "---");
     EXPECT_EQ(optimiser::LabelPosition("new"), 0);
 }
 
@@ -217,9 +219,9 @@ TEST(Edits, DeleteRewriteMoveAndTheirCounts) {
     testing_support::FakeShell fake;
     PutProgram({{"LAB", "", "@3"}, {"NUM.I32", "#", "8"}, {"DIV.S32", "", ""}, {"LAB", "", "x"},
                 {"LONG", "", "5"}, {"END", "", ""}});
-    Slot(5).address = 40;
-    Slot(5).size = 4;
-    Slot(5).value = 5;
+    MutableSlot(5).address = 40;
+    MutableSlot(5).size = 4;
+    MutableSlot(5).value = 5;
     optimiser::DeleteInstruction(1, "");  // a label: not counted as saved
     optimiser::DeleteInstruction(2, "");
     EXPECT_EQ(Bytecode.savedCount, 1);
@@ -344,9 +346,9 @@ TEST(Trace, LineNumbersShowTheirLastFiveDigits) {
     LogHarness harness;
     PutProgram({{"LAB", "", "a"}, {"LAB", "", "b"}, {"LAB", "", "c"}});
     harness.OpenLog();
-    Slot(1).line = 7;
-    Slot(2).line = 1234567;
-    Slot(3).line = -3;
+    MutableSlot(1).line = 7;
+    MutableSlot(2).line = 1234567;
+    MutableSlot(3).line = -3;
     optimiser::ListBytecode();
     std::string log = harness.LogText();
     EXPECT_NE(log.find("* 00007         a "), std::string::npos);
@@ -358,7 +360,7 @@ TEST(Trace, ListingOfTheWholeProgram) {
     LogHarness harness;
     PutProgram({{"LAB", "", "main"}, {"ABS.I32", "", ""}, {"---", "", ""}, {"NUM.P32", "#MEM+", "@3"}});
     harness.OpenLog();
-    std::swap(Slot(3).line, Slot(4).line);
+    std::swap(MutableSlot(3).line, MutableSlot(4).line);
     optimiser::ListBytecode();
     EXPECT_EQ(harness.LogText(),
               Crlf("*******************************************************************************\n"
@@ -435,8 +437,8 @@ TEST(Lookups, EqualThePlainWalksAfterRandomEdits) {
                     optimiser::AppendOptimiserSlot();
                     optimiser::SetSlotFields(Bytecode.codeCount, pick(opcodes), pick(prefixes), pick(names));
                     break;
-                case 6: optimiser::SetField(Slot(slot).operand, pick(names)); break;
-                case 7: optimiser::SetField(Slot(slot).opcode, pick(opcodes)); break;
+                case 6: optimiser::SetField(MutableSlot(slot).operand, pick(names)); break;
+                case 7: optimiser::SetField(MutableSlot(slot).opcode, pick(opcodes)); break;
                 case 8:
                     if (number(0, 3) == 0) optimiser::CompactBytecode();
                     break;
@@ -462,12 +464,12 @@ TEST(Lookups, SlotsAppendedByTheStoreAreTakenIn) {
     PutProgram({{"LAB", "", "a"}});
     EXPECT_EQ(optimiser::LabelPosition("a"), 1);
     bytecode::AppendSlot();
-    Slot(2).opcode = "LAB";
-    Slot(2).operand = "a";
+    MutableSlot(2).opcode = "LAB";
+    MutableSlot(2).operand = "a";
     bytecode::AppendSlot();
-    Slot(3).opcode = "NUM.P32";
-    Slot(3).prefix = "#MEM+";
-    Slot(3).operand = "a";
+    MutableSlot(3).opcode = "NUM.P32";
+    MutableSlot(3).prefix = "#MEM+";
+    MutableSlot(3).operand = "a";
     EXPECT_EQ(optimiser::LabelPosition("a"), 2);
     EXPECT_EQ(optimiser::OtherLabelPosition("a", 1), 2);
     EXPECT_EQ(optimiser::FirstReference("a"), 3);

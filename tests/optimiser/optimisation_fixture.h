@@ -26,14 +26,14 @@ inline void LoadProgram(const Program& program) {
     bytecode::BytecodeInit("BYTECODE");
     for (const std::string& text : program) {
         bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::Slot(bytecode::Bytecode.codeCount);
+        bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
         slot = bytecode::Instruction();
         slot.line = bytecode::Bytecode.codeCount;
         size_t space = text.find(' ');
         slot.opcode = text.substr(0, space);
         if (space != std::string::npos) bytecode::SplitOperand(text.substr(space + 1), slot.prefix, slot.operand);
     }
-    bytecode::Bytecode.savedCount = 0;
+    bytecode::WritableStore().savedCount = 0;
     optimiser::OptimiserState& state = optimiser::Optimiser;
     state.passChanged = false;
     state.deletionsPending = false;

@@ -9,6 +9,8 @@
 #include "tests/support/test_support.h"
 
 using bytecode::Bytecode;
+using bytecode::WritableStore;
+using bytecode::MutableSlot;
 using bytecode::Slot;
 using machinery_testing::LogHarness;
 using machinery_testing::ProgramText;
@@ -56,7 +58,7 @@ TEST(CompactBytecode, DeletedSlotsAtTheEndGoWithoutAnotherPass) {
 TEST(CompactBytecode, DeletedSlotsInsideCountAsAChangeAndTheRestKeepsItsOrder) {
     testing_support::FakeShell fake;
     PutProgramText({"LAB main", "---", "NUM.I32 #1", "---", "RET.I32", "---"});
-    Slot(5).address = 7;
+    MutableSlot(5).address = 7;
     optimiser::CompactBytecode();
     EXPECT_EQ(ProgramText(), Expected({"LAB main", "NUM.I32 #1", "RET.I32"}));
     EXPECT_TRUE(Optimiser.passChanged);
@@ -125,7 +127,7 @@ TEST(RenumberLabels, LeadingSpacesGoOnlyWhenSomethingWasNumbered) {
     for (const Case& row : cases) {
         testing_support::FakeShell fake;
         PutProgramText(row.program);
-        Slot(2).operand = "  x";
+        MutableSlot(2).operand = "  x";
         shell::Run.Verbose = row.verbose;
         optimiser::RenumberLabels();
         EXPECT_EQ(fake.console, row.console);

@@ -87,9 +87,9 @@ TEST(MoveVariablesToTop, GroupsGlobalsByClassInReverseOrder) {
 TEST(MoveVariablesToTop, MovedSlotsKeepTheirFieldsAndENDIsFresh) {
     FakeShell fake;
     LoadProgram({"EXT", "LAB v", "LONG 7", "END"});
-    bytecode::Slot(3).address = 12;
-    bytecode::Slot(3).size = 4;
-    bytecode::Slot(3).value = 7;
+    bytecode::MutableSlot(3).address = 12;
+    bytecode::MutableSlot(3).size = 4;
+    bytecode::MutableSlot(3).value = 7;
     PlaceVariables()();
     ASSERT_EQ(bytecode::Bytecode.codeCount, 6);
     EXPECT_EQ(bytecode::Slot(4).line, 2);
@@ -152,7 +152,7 @@ TEST(InsertAsmCode, StringEndsWithTheProgram) {
     FakeShell fake;
     LoadProgram({"NUM.P32 #MEM+@1", "ARG.P32", "NUM.P32 #MEM+asm", "JSI", "LAB @1", "CHAR 'E'", "CHAR 'N'",
                  "CHAR 'T'", "CHAR 'X'"});
-    bytecode::Bytecode.codeCount = 8;  // slot 9 is a stale slot past the end
+    bytecode::WritableStore().codeCount = 8;  // slot 9 is a stale slot past the end
     IndexProgram();
     InsertAsmCode();
     FlushTrace();
