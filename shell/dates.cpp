@@ -224,83 +224,107 @@ bool RenderCodeToken(const std::string& token, std::string& output) {
     return false;
 }
 
+// The tokens that show the date or time. Columns: the token, the text it gives.
+struct ShowingToken {
+    const char* token;
+    std::string (*text)(const WorkingDate& w);
+};
+
+const ShowingToken ShowingTokens[] = {
+    {"D", [](const WorkingDate& w) { return NumberText(w.day); }},
+    {"d", [](const WorkingDate& w) { return NumberText(w.day) + w.suffix; }},
+    {"DD", [](const WorkingDate& w) { return Two(w.day); }},
+    {"DD/MM/YYYY", [](const WorkingDate& w) { return Two(w.day) + "/" + Two(w.month) + "/" + Four(w.year); }},
+    {"DD/MM/YY", [](const WorkingDate& w) { return Two(w.day) + "/" + Two(w.month) + "/" + ShortYear(w.year); }},
+    {"ddd", [](const WorkingDate& w) { return w.weekdayName.substr(0, 3); }},
+    {"DDD", [](const WorkingDate& w) { return UpperCase(w.weekdayName.substr(0, 3)); }},
+    {"dddd", [](const WorkingDate& w) { return w.weekdayName; }},
+    {"DDDD", [](const WorkingDate& w) { return UpperCase(w.weekdayName); }},
+    {"dddd_", [](const WorkingDate& w) { return PadRight(w.weekdayName, 9); }},
+    {"DDDD_", [](const WorkingDate& w) { return UpperCase(PadRight(w.weekdayName, 9)); }},
+    {"D#", [](const WorkingDate& w) { return NumberText(w.weekday); }},
+    {"D$", [](const WorkingDate& w) { return std::string(1, WeekdayLetters[w.weekday]); }},
+    {"H", [](const WorkingDate& w) { return NumberText(w.hour); }},
+    {"HH", [](const WorkingDate& w) { return Two(w.hour); }},
+    {"HH:MM:SS", [](const WorkingDate& w) { return Two(w.hour) + ":" + Two(w.minute) + ":" + Two(w.second); }},
+    {"HH:MM", [](const WorkingDate& w) { return Two(w.hour) + ":" + Two(w.minute); }},
+    {"HHMMSS", [](const WorkingDate& w) { return Two(w.hour) + Two(w.minute) + Two(w.second); }},
+    {"HHMM", [](const WorkingDate& w) { return Two(w.hour) + Two(w.minute); }},
+    {"M", [](const WorkingDate& w) { return NumberText(w.month); }},
+    {"MM", [](const WorkingDate& w) { return Two(w.month); }},
+    {"mmm", [](const WorkingDate& w) { return w.monthName.substr(0, 3); }},
+    {"MMM", [](const WorkingDate& w) { return UpperCase(w.monthName.substr(0, 3)); }},
+    {"mmmm", [](const WorkingDate& w) { return w.monthName; }},
+    {"MMMM", [](const WorkingDate& w) { return UpperCase(w.monthName); }},
+    {"MM-DD-YYYY", [](const WorkingDate& w) { return Two(w.month) + "-" + Two(w.day) + "-" + Four(w.year); }},
+    {"MM/DD/YYYY", [](const WorkingDate& w) { return Two(w.month) + "/" + Two(w.day) + "/" + Four(w.year); }},
+    {"MM-DD-YY", [](const WorkingDate& w) { return Two(w.month) + "-" + Two(w.day) + "-" + ShortYear(w.year); }},
+    {"MM/DD/YY", [](const WorkingDate& w) { return Two(w.month) + "/" + Two(w.day) + "/" + ShortYear(w.year); }},
+    {"MS$", [](const WorkingDate& w) { return HexOf((w.minute - 1) * 60 + (w.second - 1)); }},
+    {"N", [](const WorkingDate& w) { return NumberText(w.minute); }},
+    {"NN", [](const WorkingDate& w) { return Two(w.minute); }},
+    {"S", [](const WorkingDate& w) { return NumberText(w.second); }},
+    {"SS", [](const WorkingDate& w) { return Two(w.second); }},
+    {"SEC", [](const WorkingDate& w) { return NumberText(Seconds(w)); }},
+    {"SECS", [](const WorkingDate& w) { return NumberText(Seconds(w)); }},
+    {"SEC$", [](const WorkingDate& w) { return HexOf(Seconds(w)); }},
+    {"SWATCH", [](const WorkingDate& w) { return SwatchBeats(w); }},
+    {"YYYY", [](const WorkingDate& w) { return Four(w.year); }},
+    {"YY", [](const WorkingDate& w) { return ShortYear(w.year); }},
+    {"YYYY-MM-DD", [](const WorkingDate& w) { return Four(w.year) + "-" + Two(w.month) + "-" + Two(w.day); }},
+    {"YY-MM-DD", [](const WorkingDate& w) { return ShortYear(w.year) + "-" + Two(w.month) + "-" + Two(w.day); }},
+    {"YYYYMMDD", [](const WorkingDate& w) { return Four(w.year) + Two(w.month) + Two(w.day); }},
+    {"YMD$", [](const WorkingDate& w) { return HexOf(w.year * 372 + w.month * 31 + w.day - 744032); }},
+    {"$$$", [](const WorkingDate& w) { return HexText(static_cast<uint64_t>(w.hour * 60 + w.minute), 3); }},
+};
+
+// The tokens that move the date or time before the tokens after them are rendered.
+// Columns: the token, the move for its count (a count of 0 or below moves nothing, except
+// for "D=", whose count is a weekday).
+struct MovingToken {
+    const char* token;
+    void (*move)(WorkingDate& date, int64_t count);
+};
+
+int64_t Steps(int64_t count) { return count > 0 ? count : 0; }
+
+const MovingToken MovingTokens[] = {
+    {"D-", [](WorkingDate& date, int64_t count) { MoveDays(date, -Steps(count)); }},
+    {"D+", [](WorkingDate& date, int64_t count) { MoveDays(date, Steps(count)); }},
+    {"D=", [](WorkingDate& date, int64_t count) { MoveToWeekday(date, count); }},
+    {"H-", [](WorkingDate& date, int64_t count) { MoveSeconds(date, -Steps(count) * 3600); }},
+    {"H+", [](WorkingDate& date, int64_t count) { MoveSeconds(date, Steps(count) * 3600); }},
+    {"N-", [](WorkingDate& date, int64_t count) { MoveSeconds(date, -Steps(count) * 60); }},
+    {"N+", [](WorkingDate& date, int64_t count) { MoveSeconds(date, Steps(count) * 60); }},
+    {"S-", [](WorkingDate& date, int64_t count) { MoveSeconds(date, -Steps(count)); }},
+    {"S+", [](WorkingDate& date, int64_t count) { MoveSeconds(date, Steps(count)); }},
+    {"M-", [](WorkingDate& date, int64_t count) { MoveMonths(date, -Steps(count)); }},
+    {"M+", [](WorkingDate& date, int64_t count) { MoveMonths(date, Steps(count)); }},
+    {"Y-", [](WorkingDate& date, int64_t count) { MoveYears(date, -Steps(count)); }},
+    {"Y+", [](WorkingDate& date, int64_t count) { MoveYears(date, Steps(count)); }},
+    {"EOM", [](WorkingDate& date, int64_t) { date.day = MonthLength(date.month, date.year); }},
+    {"BOM", [](WorkingDate& date, int64_t) { date.day = 1; }},
+    {"EASTER", [](WorkingDate& date, int64_t) { MoveToEaster(date); }},
+};
+
 // Renders a token that shows the date or time; false when it is no such token.
 bool RenderShowingToken(const std::string& token, const WorkingDate& date, std::string& output) {
-    const std::string& t = token;
-    const WorkingDate& w = date;
-    std::string text;
-    if (t == "D") text = NumberText(w.day);
-    else if (t == "d") text = NumberText(w.day) + w.suffix;
-    else if (t == "DD") text = Two(w.day);
-    else if (t == "DD/MM/YYYY") text = Two(w.day) + "/" + Two(w.month) + "/" + Four(w.year);
-    else if (t == "DD/MM/YY") text = Two(w.day) + "/" + Two(w.month) + "/" + ShortYear(w.year);
-    else if (t == "ddd") text = w.weekdayName.substr(0, 3);
-    else if (t == "DDD") text = UpperCase(w.weekdayName.substr(0, 3));
-    else if (t == "dddd") text = w.weekdayName;
-    else if (t == "DDDD") text = UpperCase(w.weekdayName);
-    else if (t == "dddd_") text = PadRight(w.weekdayName, 9);
-    else if (t == "DDDD_") text = UpperCase(PadRight(w.weekdayName, 9));
-    else if (t == "D#") text = NumberText(w.weekday);
-    else if (t == "D$") text = std::string(1, WeekdayLetters[w.weekday]);
-    else if (t == "H") text = NumberText(w.hour);
-    else if (t == "HH") text = Two(w.hour);
-    else if (t == "HH:MM:SS") text = Two(w.hour) + ":" + Two(w.minute) + ":" + Two(w.second);
-    else if (t == "HH:MM") text = Two(w.hour) + ":" + Two(w.minute);
-    else if (t == "HHMMSS") text = Two(w.hour) + Two(w.minute) + Two(w.second);
-    else if (t == "HHMM") text = Two(w.hour) + Two(w.minute);
-    else if (t == "M") text = NumberText(w.month);
-    else if (t == "MM") text = Two(w.month);
-    else if (t == "mmm") text = w.monthName.substr(0, 3);
-    else if (t == "MMM") text = UpperCase(w.monthName.substr(0, 3));
-    else if (t == "mmmm") text = w.monthName;
-    else if (t == "MMMM") text = UpperCase(w.monthName);
-    else if (t == "MM-DD-YYYY") text = Two(w.month) + "-" + Two(w.day) + "-" + Four(w.year);
-    else if (t == "MM/DD/YYYY") text = Two(w.month) + "/" + Two(w.day) + "/" + Four(w.year);
-    else if (t == "MM-DD-YY") text = Two(w.month) + "-" + Two(w.day) + "-" + ShortYear(w.year);
-    else if (t == "MM/DD/YY") text = Two(w.month) + "/" + Two(w.day) + "/" + ShortYear(w.year);
-    else if (t == "MS$") text = HexOf((w.minute - 1) * 60 + (w.second - 1));
-    else if (t == "N") text = NumberText(w.minute);
-    else if (t == "NN") text = Two(w.minute);
-    else if (t == "S") text = NumberText(w.second);
-    else if (t == "SS") text = Two(w.second);
-    else if (t == "SEC" || t == "SECS") text = NumberText(Seconds(w));
-    else if (t == "SEC$") text = HexOf(Seconds(w));
-    else if (t == "SWATCH") text = SwatchBeats(w);
-    else if (t == "YYYY") text = Four(w.year);
-    else if (t == "YY") text = ShortYear(w.year);
-    else if (t == "YYYY-MM-DD") text = Four(w.year) + "-" + Two(w.month) + "-" + Two(w.day);
-    else if (t == "YY-MM-DD") text = ShortYear(w.year) + "-" + Two(w.month) + "-" + Two(w.day);
-    else if (t == "YYYYMMDD") text = Four(w.year) + Two(w.month) + Two(w.day);
-    else if (t == "YMD$") text = HexOf(w.year * 372 + w.month * 31 + w.day - 744032);
-    else if (t == "$$$") text = HexText(static_cast<uint64_t>(w.hour * 60 + w.minute), 3);
-    else return false;
-    output += text;
-    return true;
+    for (const ShowingToken& row : ShowingTokens) {
+        if (token != row.token) continue;
+        output += row.text(date);
+        return true;
+    }
+    return false;
 }
 
-// Applies a token that moves the date or time; false when it is no such token. A count
-// of 0 or below moves nothing.
+// Applies a token that moves the date or time; false when it is no such token.
 bool ApplyMovingToken(const std::string& token, int64_t count, WorkingDate& date) {
-    const std::string& t = token;
-    int64_t steps = count > 0 ? count : 0;
-    if (t == "D-") MoveDays(date, -steps);
-    else if (t == "D+") MoveDays(date, steps);
-    else if (t == "D=") MoveToWeekday(date, count);
-    else if (t == "H-") MoveSeconds(date, -steps * 3600);
-    else if (t == "H+") MoveSeconds(date, steps * 3600);
-    else if (t == "N-") MoveSeconds(date, -steps * 60);
-    else if (t == "N+") MoveSeconds(date, steps * 60);
-    else if (t == "S-") MoveSeconds(date, -steps);
-    else if (t == "S+") MoveSeconds(date, steps);
-    else if (t == "M-") MoveMonths(date, -steps);
-    else if (t == "M+") MoveMonths(date, steps);
-    else if (t == "Y-") MoveYears(date, -steps);
-    else if (t == "Y+") MoveYears(date, steps);
-    else if (t == "EOM") date.day = MonthLength(date.month, date.year);
-    else if (t == "BOM") date.day = 1;
-    else if (t == "EASTER") MoveToEaster(date);
-    else return false;
-    return true;
+    for (const MovingToken& row : MovingTokens) {
+        if (token != row.token) continue;
+        row.move(date, count);
+        return true;
+    }
+    return false;
 }
 
 // The template walk: literal text copied, each "{token}" or "{token*count}" rendered.
