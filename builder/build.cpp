@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "builder/builder.h"
-#include "shell/platform/platform.h"
 #include "shell/shell.h"
 
 namespace builder {
@@ -25,8 +24,10 @@ namespace {
 // each stage's console summary (/NOERROR would hide it, /SHELL would make Compile ignore
 // the generator file's options) and has no use for their IDE result files or exit codes.
 // None of these names holds another option's name, nor is held in one.
-const char* const BuildOnlyOptions[] = {"/RUN", "/NOTIDY",  "/STEPS", "/TOOLS", "/CLIB",
-                                        "/IDE", "/NOERROR", "/SHELL", "/BATCH", "/EXITCODE"};
+const shell::Option BuildOnlyOptions[] = {shell::Option::Run,   shell::Option::NoTidy,  shell::Option::Steps,
+                                          shell::Option::Tools, shell::Option::Clib,    shell::Option::Ide,
+                                          shell::Option::NoError, shell::Option::Shell, shell::Option::Batch,
+                                          shell::Option::ExitCode};
 
 // Every file name Build writes for a program, beside the first input file. Tested in this
 // order when old outputs are removed.
@@ -40,8 +41,9 @@ enum class Outcome { Next, Done, Failed };
 
 // The text after "name:" (or right after the name) up to the next option, as typed; ""
 // when the option is absent or has no value.
-std::string OptionValue(const std::string& name) {
-    const std::string& options = shell::Run.OptionsText;
+std::string OptionValue(shell::Option option) {
+    const std::string& options = shell::Command.OptionsText;
+    const std::string name = shell::OptionName(option);
     size_t at = shell::UpperCase(options).find(name);
     if (at == std::string::npos) return "";
     size_t start = at + name.size();
@@ -51,17 +53,18 @@ std::string OptionValue(const std::string& name) {
     return shell::Trim(value);
 }
 
-std::string FolderOption(const std::string& name, const std::string& example) {
-    if (!shell::OptionPresent(name)) return "";
-    std::string folder = OptionValue(name);
+std::string FolderOption(shell::Option option, const std::string& example) {
+    if (!shell::OptionPresent(option)) return "";
+    const std::string name = shell::OptionName(option);
+    std::string folder = OptionValue(option);
     if (folder.empty()) shell::FatalError(name + " needs a folder ( eg " + name + ":" + example + " )");
     return folder.back() == '\\' ? folder : folder + "\\";
 }
 
 // spinsim reads its step limit as a 32-bit signed number.
 std::string StepsOption() {
-    if (!shell::OptionPresent("/STEPS")) return "";
-    std::string steps = OptionValue("/STEPS");
+    if (!shell::OptionPresent(shell::Option::Steps)) return "";
+    std::string steps = OptionValue(shell::Option::Steps);
     bool digits = !steps.empty() && steps.size() <= 10 && steps.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::stoll(steps) < 1 || std::stoll(steps) > 2147483647)
         shell::FatalError("/STEPS needs a number of steps from 1 to 2147483647 ( eg /STEPS:20000000 )");
@@ -70,11 +73,8 @@ std::string StepsOption() {
 
 // The options text without Build's own options, cut out by the tool shell's own rule.
 std::string ChainOptions(const std::string& options) {
-    std::string saved = shell::Run.OptionsText;
-    shell::Run.OptionsText = options;
-    for (const char* option : BuildOnlyOptions) shell::RemoveOption(option);
-    std::string chain = shell::Run.OptionsText;
-    shell::Run.OptionsText = saved;
+    std::string chain = options;
+    for (shell::Option option : BuildOnlyOptions) chain = shell::WithoutOption(chain, option);
     return chain;
 }
 
@@ -94,17 +94,17 @@ std::vector<std::string> NonBlankLines(const std::string& text) {
     return lines;
 }
 
-std::string CommandText(const platform::ProgramCall& call) {
+std::string CommandText(const shell::ProgramCall& call) {
     std::vector<std::string> words{call.program};
     words.insert(words.end(), call.arguments.begin(), call.arguments.end());
-    std::string text = platform::QuotedCommandLine(words);
+    std::string text = shell::QuotedCommandLine(words);
     return call.outputFile.empty() ? text : text + " > " + call.outputFile;
 }
 
 // Runs a program, the command shown in the log (and on the console with /VERBOSE).
-platform::ProgramResult RunTool(const platform::ProgramCall& call) {
+shell::ProgramResult RunTool(const shell::ProgramCall& call) {
     shell::LogMessage("   " + CommandText(call));
-    platform::ProgramResult result = platform::RunProgram(call);
+    shell::ProgramResult result = shell::RunProgram(call);
     if (!result.started)
         shell::ReportError(call.outputFile.empty()
                                ? "Cannot run '" + call.program + "'"
@@ -140,14 +140,14 @@ int32_t CountErrors(const std::vector<std::string>& messages, const std::string&
 // inside the output files are not written when a stage stops early). The output file must
 // exist as well: a stale one was removed before the run.
 bool RunChainProgram(const std::string& program, const std::string& input, const std::string& output) {
-    platform::ProgramCall call;
+    shell::ProgramCall call;
     call.program = program;
     call.arguments.push_back(input);
     if (!Driver.chainOptions.empty()) call.arguments.push_back(Driver.chainOptions);
-    platform::ProgramResult result = RunTool(call);
+    shell::ProgramResult result = RunTool(call);
     if (!result.started) return false;
     StageReport report = ReadStageSummary(result.output);
-    bool written = report.succeeded && result.exitCode == 0 && platform::FileExists(output);
+    bool written = report.succeeded && result.exitCode == 0 && shell::FileExists(output);
     PassOnMessages(report.messages, written);
     if (written) return true;
     if (report.succeeded)
@@ -164,12 +164,12 @@ bool RunChainProgram(const std::string& program, const std::string& input, const
 // calling program (/SHELL) gets no progress lines, as from the other programs; the log
 // has them.
 void Progress(const std::string& text) {
-    if (shell::OptionPresent("/SHELL")) {
+    if (shell::OptionPresent(shell::Option::Shell)) {
         shell::LogMessage(text);
         return;
     }
     shell::PrintLine(text);
-    platform::FlushConsole();
+    shell::FlushConsole();
 }
 
 // lcc's front end, once per C file, its output beside the C file. Its warnings are shown
@@ -182,20 +182,20 @@ Outcome CompileCFiles() {
         }
         std::string lccFile = shell::PathAndBase(input.path) + ".lcc";
         Progress("Compiling '" + input.path + "'");
-        platform::ProgramCall call;
+        shell::ProgramCall call;
         call.program = Install.lcc;
         call.arguments.push_back("-g");  // file and line directives, so later messages can name the C line
-        if (!Install.runtime.empty() && !platform::FindFiles(Install.runtime + "include\\*.h").empty())
-            call.arguments.push_back("-I" + platform::HostFileName(Install.runtime + "include"));
-        call.arguments.push_back(platform::HostFileName(input.path));
+        if (!Install.runtime.empty() && !shell::FindFiles(Install.runtime + "include\\*.h").empty())
+            call.arguments.push_back("-I" + shell::HostFileName(Install.runtime + "include"));
+        call.arguments.push_back(shell::HostFileName(input.path));
         call.outputFile = lccFile;
         Driver.madeFiles.push_back(lccFile);
-        platform::ProgramResult result = RunTool(call);
+        shell::ProgramResult result = RunTool(call);
         if (!result.started) return Outcome::Failed;
         std::vector<std::string> messages = NonBlankLines(result.output);
         for (const std::string& message : messages) shell::PrintLine(message);
         if (result.exitCode != 0) {
-            platform::DeleteFile(lccFile);  // never a partial file left for the next stage
+            shell::RemoveFile(lccFile);  // never a partial file left for the next stage
             shell::AddCarriedErrors(CountErrors(messages, ": warning", false));
             return Outcome::Failed;
         }
@@ -218,7 +218,7 @@ LccNames NamesInFile(const std::string& file) {
 bool AddRuntimeFiles(std::vector<std::string>& files) {
     if (Install.runtime.empty()) return true;
     std::vector<std::string> runtimeFiles;
-    for (const std::string& name : platform::FindFiles(Install.runtime + "*.lcc"))
+    for (const std::string& name : shell::FindFiles(Install.runtime + "*.lcc"))
         runtimeFiles.push_back(Install.runtime + name);
     std::vector<LccNames> program, runtime;
     for (const std::string& file : files) program.push_back(NamesInFile(file));
@@ -239,17 +239,17 @@ bool AddRuntimeFiles(std::vector<std::string>& files) {
 // file's FLAG line is written from them.
 bool WithChainOptions(bool (*stage)(const std::vector<std::string>&, const std::string&),
                       const std::vector<std::string>& files, const std::string& base) {
-    std::string saved = shell::Run.OptionsText;
-    shell::Run.OptionsText = Driver.chainOptions;
+    std::string saved = shell::Command.OptionsText;
+    shell::Command.OptionsText = Driver.chainOptions;
     bool done = stage(files, base);
-    shell::Run.OptionsText = saved;
-    return done && shell::Run.ErrorCount == 0;
+    shell::Command.OptionsText = saved;
+    return done && shell::Status.ErrorCount == 0;
 }
 
 bool ConvertFiles(const std::vector<std::string>& files, const std::string& base) { return FrontStage(files, base); }
 
 bool LinkFiles(const std::vector<std::string>& files, const std::string& base) {
-    return LinkStage(base, shell::OptionPresent("/LIST"));
+    return LinkStage(base, shell::OptionPresent(shell::Option::List));
 }
 
 Outcome ConvertProgram() {
@@ -271,7 +271,7 @@ Outcome OptimiseProgram() {
 Outcome LinkProgram() {
     Progress("Linking '" + Driver.base + ".$gn'");
     Driver.madeFiles.push_back(Driver.base + ".$gn");
-    if (!shell::OptionPresent("/LIST")) Driver.madeFiles.push_back(Driver.base + ".Lst");
+    if (!shell::OptionPresent(shell::Option::List)) Driver.madeFiles.push_back(Driver.base + ".Lst");
     return WithChainOptions(LinkFiles, {}, Driver.base) ? Outcome::Next : Outcome::Failed;
 }
 
@@ -292,13 +292,13 @@ Outcome AssembleProgram() {
         return Outcome::Done;
     }
     Progress("Assembling '" + binary + "'");
-    platform::ProgramCall call;
+    shell::ProgramCall call;
     call.program = Install.openspin;
-    call.arguments = {"-q", "-o", platform::HostFileName(binary), platform::HostFileName(spin)};
-    platform::ProgramResult result = RunTool(call);
+    call.arguments = {"-q", "-o", shell::HostFileName(binary), shell::HostFileName(spin)};
+    shell::ProgramResult result = RunTool(call);
     if (!result.started) return Outcome::Failed;
     std::vector<std::string> messages = NonBlankLines(result.output);
-    bool assembled = result.exitCode == 0 && platform::FileExists(binary);
+    bool assembled = result.exitCode == 0 && shell::FileExists(binary);
     PassOnMessages(messages, assembled);
     if (!assembled) {
         shell::AddCarriedErrors(CountErrors(messages, " : error : ", true));
@@ -318,15 +318,15 @@ Outcome RunInSimulator() {
         shell::PrintLine("The simulator shows the serial output of pin 30 only; this program sends on pin " +
                          shell::NumberText(serial.outputPin));
     Progress("Running '" + binary + "'");
-    platform::ProgramCall call;
+    shell::ProgramCall call;
     call.program = Install.spinsim;
     call.arguments.push_back("-b" + shell::NumberText(serial.baud));
     if (!Driver.steps.empty()) call.arguments.push_back("-" + Driver.steps);
-    call.arguments.push_back(platform::HostFileName(binary));
-    call.streams = platform::ProgramStreams::Shown;
-    platform::ProgramResult result = RunTool(call);
+    call.arguments.push_back(shell::HostFileName(binary));
+    call.streams = shell::ProgramStreams::Shown;
+    shell::ProgramResult result = RunTool(call);
     if (!result.started) return Outcome::Failed;
-    if (result.lineOpen) platform::WriteConsole("\r\n");  // the summary starts on a line of its own
+    if (result.lineOpen) shell::EchoToConsole("");  // the summary starts on a line of its own
     if (result.exitCode != 0) {
         shell::ReportError("The simulator ended with status " + shell::NumberText(result.exitCode));
         return Outcome::Failed;
@@ -361,7 +361,7 @@ void RemoveOldOutputs() {
 // deleted stays too: the program is built all the same.
 void Tidy() {
     if (!Driver.tidy) return;
-    for (const std::string& file : Driver.madeFiles) platform::DeleteFile(file);
+    for (const std::string& file : Driver.madeFiles) shell::RemoveFile(file);
 }
 
 }  // namespace
@@ -369,12 +369,12 @@ void Tidy() {
 // ---------------------------------------------------------------------------------
 
 void ReadBuildOptions() {
-    Driver.runProgram = shell::OptionPresent("/RUN");
-    Driver.tidy = !shell::OptionPresent("/NOTIDY");
+    Driver.runProgram = shell::OptionPresent(shell::Option::Run);
+    Driver.tidy = !shell::OptionPresent(shell::Option::NoTidy);
     Driver.steps = StepsOption();
-    Driver.toolsOption = FolderOption("/TOOLS", "C:\\Propeller\\Tools");
-    Driver.runtimeOption = FolderOption("/CLIB", "C:\\Propeller\\Runtime");
-    Driver.chainOptions = ChainOptions(shell::Run.OptionsText);
+    Driver.toolsOption = FolderOption(shell::Option::Tools, "C:\\Propeller\\Tools");
+    Driver.runtimeOption = FolderOption(shell::Option::Clib, "C:\\Propeller\\Runtime");
+    Driver.chainOptions = ChainOptions(shell::Command.OptionsText);
 }
 
 // An lcc file beside a C file of the same name is that C file's own output (kept by
@@ -439,13 +439,13 @@ void BuildProgram() {
     const Stage* stopped = nullptr;
     for (const Stage& stage : Stages) {
         Outcome outcome = stage.run();
-        if (outcome == Outcome::Failed || shell::Run.ErrorCount != 0) stopped = &stage;
+        if (outcome == Outcome::Failed || shell::Status.ErrorCount != 0) stopped = &stage;
         if (outcome != Outcome::Next || stopped) break;
     }
     Tidy();
     if (stopped) {
         // A stage that stops the chain without a message is still a failure.
-        if (shell::Run.ErrorCount == 0)
+        if (shell::Status.ErrorCount == 0)
             shell::ReportError("No output from " + std::string(stopped->name) + ", which reported no error");
         shell::PrintLine("");
         shell::PrintLine("Build stopped at " + std::string(stopped->name));

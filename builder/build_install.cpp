@@ -8,7 +8,6 @@
 // configured with, so it works without being installed. Options name other places.
 #include "builder/build.h"
 
-#include "shell/platform/platform.h"
 #include "shell/shell.h"
 
 namespace builder {
@@ -41,7 +40,7 @@ std::vector<std::string> BuildTreeToolFolders() {
 }
 
 bool RunsInBuildTree() {
-    return !Install.buildTree.empty() && InsideFolder(platform::ExecutablePath(), Install.buildTree);
+    return !Install.buildTree.empty() && InsideFolder(shell::ExecutablePath(), Install.buildTree);
 }
 
 // The programs Build runs. Columns: the program's file name, what it is (for messages),
@@ -103,15 +102,16 @@ void FindTools() {
 // "/KERNEL:", so Optimise and Compile take the same one; a name holding a space cannot
 // travel in an option, and Compile then reads the template only from the generator file.
 void FindKernel() {
-    if (shell::OptionPresent("/KERNEL") || shell::OptionPresent("/KERNAL")) return;
-    if (platform::FileExists(shell::Run.KernelName + ".Spin")) return;
+    if (shell::OptionPresent(shell::Option::Kernel) || shell::OptionPresent(shell::Option::Kernal)) return;
+    if (shell::FileExists(shell::Options.KernelName + ".Spin")) return;
     std::vector<std::string> folders{shell::ProgramDirectory()};
     if (RunsInBuildTree()) folders.push_back(FolderText(Install.sourceTree) + "examples\\");
     for (const std::string& folder : folders) {
         std::string name = shell::FindLatestVersion(folder + "Kernel", ".Spin");
         if (name.empty()) continue;
-        shell::Run.KernelName = name;
-        if (name.find(' ') == std::string::npos) Driver.chainOptions += "/KERNEL:" + name;
+        shell::Options.KernelName = name;
+        if (name.find(' ') == std::string::npos)
+            Driver.chainOptions += shell::OptionName(shell::Option::Kernel) + ":" + name;
         return;
     }
     shell::FatalError("Cannot find a kernel template ( Kernel_nnn.Spin ) - put one beside " + shell::ProgramName() +
@@ -119,7 +119,7 @@ void FindKernel() {
 }
 
 bool HoldsRuntime(const std::string& folder) {
-    return !platform::FindFiles(folder + "*.lcc").empty() || !platform::FindFiles(folder + "include\\*.h").empty();
+    return !shell::FindFiles(folder + "*.lcc").empty() || !shell::FindFiles(folder + "include\\*.h").empty();
 }
 
 // The C runtime: the folder /CLIB: names, else "runtime" beside Build, else the source
@@ -160,22 +160,22 @@ std::string FindTool(const std::string& name) {
     if (!Driver.toolsOption.empty()) folders.push_back(Driver.toolsOption);
     folders.push_back(shell::ProgramDirectory());
     for (const std::string& folder : folders) {
-        std::string path = platform::ProgramIn(folder, name);
+        std::string path = shell::ProgramIn(folder, name);
         if (!path.empty()) return path;
     }
     if (RunsInBuildTree()) {
         if (row && row->builtPath) {
             std::string built = WithBackslashes(Install.*row->builtPath);
-            if (!built.empty() && platform::FileExists(built)) return built;
+            if (!built.empty() && shell::FileExists(built)) return built;
         } else {
             for (const std::string& folder : BuildTreeToolFolders()) {
-                std::string path = platform::ProgramIn(folder, name);
+                std::string path = shell::ProgramIn(folder, name);
                 if (!path.empty()) return path;
             }
         }
     }
-    for (const std::string& folder : platform::ProgramSearchFolders()) {
-        std::string path = platform::ProgramIn(folder, name);
+    for (const std::string& folder : shell::ProgramSearchFolders()) {
+        std::string path = shell::ProgramIn(folder, name);
         if (!path.empty()) return path;
     }
     return "";

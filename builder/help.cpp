@@ -4,7 +4,8 @@
 //
 // The screens are tables of lines. An empty line is a blank-line request; "{NAME}" stands
 // for the upper-cased program name, "{Name}" for the name as spelled and "{EXT}" for the
-// log extension (".Lcc" or empty).
+// log extension (".Lcc" or empty) (shell::HelpLine). A line "{BOARDS}" stands for one line
+// naming the boards of the tool shell's board table.
 #include "builder/build.h"
 #include "shell/shell.h"
 
@@ -18,7 +19,7 @@ const char* const UsageOptions[] = {
     "        /NOTIDY         Keep every intermediate file",
     "        /LIST           Write a listing as '*.Lst'",
     "",
-    "        /PROTO          Build for Parallax Proto Board ( or /DEMO, /HYDRA, /TAVRIX )",
+    "{BOARDS}",
     "        /XTALn          Set Crystal Type ( eg, /XTAL1, /RCFAST, /XINPUT )",
     "        /nMHZ           Set Clock or System Speed ( eg, /5MHz, /10MHz, /80MHz )",
     "        /PLLnX          Set PLL ( eg, /PLL8x, /PLL16x )",
@@ -55,26 +56,29 @@ const char* const AdvancedOptions[] = {
     "Note : {NAME} exits with status 1 when the program was not built",
 };
 
-void ReplaceAll(std::string& text, const std::string& marker, const std::string& value) {
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
-        text.replace(at, marker.size(), value);
+// The first board the help lists, with the others after it.
+std::string BoardsLine() {
+    std::vector<const shell::Board*> listed;
+    for (const shell::Board& board : shell::Boards())
+        if (board.helpText) listed.push_back(&board);
+    if (listed.empty()) return "";
+    std::string others;
+    for (size_t i = 1; i < listed.size(); ++i)
+        others += (i > 1 ? ", " : "") + shell::OptionName(listed[i]->option);
+    std::string line = shell::OptionHelpLine(shell::OptionName(listed[0]->option), listed[0]->helpText);
+    return others.empty() ? line : line + " ( or " + others + " )";
 }
 
 template <size_t N>
 void PrintHelpLines(const char* const (&lines)[N]) {
-    for (const char* text : lines) {
-        std::string line = text;
-        ReplaceAll(line, "{NAME}", shell::UpperCase(shell::ProgramName()));
-        ReplaceAll(line, "{Name}", shell::ProgramName());
-        ReplaceAll(line, "{EXT}", shell::Run.LogExtension);
-        shell::PrintLine(line);
-    }
+    for (const char* text : lines)
+        shell::PrintLine(std::string(text) == "{BOARDS}" ? BoardsLine() : shell::HelpLine(text));
 }
 
 // The banner and the usage line; false for a calling program, which gets the banner only.
 bool PrintHeading() {
     shell::PrintLine(shell::BannerLine());
-    if (shell::OptionPresent("/SHELL")) return false;
+    if (shell::OptionPresent(shell::Option::Shell)) return false;
     std::string name = shell::UpperCase(shell::ProgramName());
     int width = 50 - static_cast<int>(name.size());
     shell::PrintLine("");

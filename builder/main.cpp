@@ -36,7 +36,7 @@ int main() {
     builder::Install.compileBuilt = BUILD_COMPILE;
 
     ProcessCommandLine(Identity.defaultExtensions);
-    if (OptionPresent("/SHELL")) Run.PendingBlankLines = -1;
-    Run.ErrorCount = 0;
+    if (OptionPresent(Option::Shell)) Console.PendingBlankLines = -1;
+    Status.ErrorCount = 0;
     builder::BuildProgram();
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     builder::ResetBuild();
     std::string options, rest;
     fuzz_support::SplitFirstLine(fuzz_support::Text(data, size), options, rest);
-    shell::Run.OptionsText = options;
+    shell::Command.OptionsText = options;
     fuzz_support::RunToTheEnd([&] {
         builder::ReadBuildOptions();
         builder::ReadStageSummary(rest);

@@ -6,13 +6,15 @@
 
 namespace shell {
 
+CommandLine Command;
+
 namespace {
 
 std::string RememberedCommandLineFile() { return ProgramDirectory() + ProgramName() + ".Ini"; }
 
 std::string IdeResultFile() { return ProgramDirectory() + ProgramName() + ".Lcc" + ".Ide"; }
 
-std::string LogFileName() { return ProgramName() + Run.LogExtension + ".Log"; }
+std::string LogFileName() { return ProgramName() + Console.LogExtension + ".Log"; }
 
 // One token off the front of a command-line text: a quoted name, or the text up to the
 // next option's "/" or the next space, whichever the table of cases gives.
@@ -31,14 +33,14 @@ size_t TokenLength(const std::string& text) {
 // Expands "@name" (or "@" alone) from the command file; the options typed on the real
 // command line follow those of the file.
 void ExpandCommandFile() {
-    std::string name = TrimLeft(Run.FileListText.substr(1));
+    std::string name = TrimLeft(Command.FileListText.substr(1));
     // "@" alone reads ProgramName + ".Cmd" (on hosts without ".Exe" the program file
     // itself may carry the bare name, and must not be read as a command file).
     if (name.empty()) {
         name = ProgramName() + ".Cmd";
-        if (!platform::FileExists(name)) FatalError("Cannot find '" + name + "'");
-    } else if (!platform::FileExists(name)) {
-        if (!platform::FileExists(name + ".Cmd")) FatalError("Cannot find '" + name + ".Cmd'");
+        if (!FileExists(name)) FatalError("Cannot find '" + name + "'");
+    } else if (!FileExists(name)) {
+        if (!FileExists(name + ".Cmd")) FatalError("Cannot find '" + name + ".Cmd'");
         name += ".Cmd";
     }
     TextInput input;
@@ -46,23 +48,23 @@ void ExpandCommandFile() {
     std::string text, line;
     while (ReadTextLine(input, line)) text += " " + line;
     CloseTextInput(input);
-    SplitCommandLine(text + Run.OptionsText);
+    SplitCommandLine(text + Command.OptionsText);
 }
 
 // Without file names, the last run's command line is repeated with the new options after
 // its own.
 bool RepeatRememberedCommandLine() {
     std::string file = RememberedCommandLineFile();
-    if (!platform::FileExists(file)) return false;
+    if (!FileExists(file)) return false;
     TextInput input;
     std::string line;
     if (int error = ReadSideFile(input, file)) {
-        Warning("Cannot read '" + file + "': " + platform::ErrorReason(error));
+        Warning("Cannot read '" + file + "': " + ErrorReason(error));
         return false;
     }
     ReadTextLine(input, line);
     CloseTextInput(input);
-    SplitCommandLine(line + Run.OptionsText);
+    SplitCommandLine(line + Command.OptionsText);
     return true;
 }
 
@@ -72,7 +74,7 @@ bool RepeatRememberedCommandLine() {
 void RememberCommandLine() {
     TextOutput output;
     if (!CreateTextOutput(output, RememberedCommandLineFile())) return;
-    WriteTextLine(output, Run.FileListText + (Run.OptionsText.empty() ? "" : " " + Run.OptionsText));
+    WriteTextLine(output, Command.FileListText + (Command.OptionsText.empty() ? "" : " " + Command.OptionsText));
     WriteTextLine(output, TimeStamp());
     WriteTextLine(output, Identity.productName);
     WriteTextLine(output, Identity.versionText);
@@ -82,7 +84,7 @@ void RememberCommandLine() {
 // An IDE must never read a stale result: the result file goes before anything of this
 // run can fail, and is written again only by a run that reaches its summary.
 void RemoveStaleIdeResult() {
-    if (OptionPresent("/IDE")) DeleteFileOrFail(IdeResultFile());
+    if (OptionPresent(Option::Ide)) DeleteFileOrFail(IdeResultFile());
 }
 
 void NoFileNamed() { FatalError("No filename specified - Use '" + UpperCase(ProgramName()) + " /?' for help"); }
@@ -93,7 +95,7 @@ void CheckInputFiles() {
     std::string file = FirstInputFile();
     if (file.empty()) NoFileNamed();
     for (; !file.empty(); file = NextInputFile()) {
-        if (!platform::FileExists(file)) FatalError("Cannot find '" + file + "'");
+        if (!FileExists(file)) FatalError("Cannot find '" + file + "'");
         // Kernel templates lie beside the input files and must never be taken for one.
         if (UpperCase(file.substr(0, 6)) == "KERNEL") FatalError("Cannot use '" + file + "'");
     }
@@ -101,14 +103,14 @@ void CheckInputFiles() {
 
 void OpenOrRemoveLog() {
     std::string name = LogFileName();
-    if (!OptionPresent("/LOG")) {
-        if (platform::FileExists(name)) platform::DeleteFile(name);  // a failure is of no concern
+    if (!OptionPresent(Option::Log)) {
+        if (FileExists(name)) RemoveFile(name);  // a failure is of no concern
         return;
     }
-    bool opened = OptionPresent("/LOG:APPEND") && platform::FileExists(name) ? AppendTextOutput(Run.LogFile, name)
-                                                                              : CreateTextInPlace(Run.LogFile, name);
-    if (!opened) Warning(CannotCreateText(Run.LogFile));  // the work goes on without a log
-    WriteTextLine(Run.LogFile, "");
+    bool opened = OptionPresent(Option::LogAppend) && FileExists(name) ? AppendTextOutput(Console.LogFile, name)
+                                                                        : CreateTextInPlace(Console.LogFile, name);
+    if (!opened) Warning(CannotCreateText(Console.LogFile));  // the work goes on without a log
+    WriteTextLine(Console.LogFile, "");
 }
 
 void ShowHelpAndFinish(void (*screen)()) {
@@ -132,7 +134,7 @@ const HelpWord HelpWords[] = {{"-h", false}, {"--help", false}, {"-?", false}, {
 // The unquoted words of the file list (a quoted name is a name whatever it holds).
 std::vector<std::string> FileListWords() {
     std::vector<std::string> words;
-    std::string rest = Run.FileListText;
+    std::string rest = Command.FileListText;
     while (!rest.empty()) {
         size_t end = rest[0] == '"' ? rest.find('"', 1) : rest.find(' ');
         if (rest[0] != '"') words.push_back(rest.substr(0, end));
@@ -148,16 +150,16 @@ void TakeHelpWords() {
     for (const std::string& word : words) {
         for (const HelpWord& row : HelpWords) {
             if (!SameWithoutCase(word, row.word)) continue;
-            Run.HelpWordGiven = true;
+            Command.HelpWordGiven = true;
             if (row.bannerOnly)
-                Run.VersionWanted = true;
+                Command.VersionWanted = true;
             else
                 usage = true;
         }
     }
-    if (!Run.HelpWordGiven) return;
-    if (usage) AddOption("/?");
-    Run.FileListText.clear();
+    if (!Command.HelpWordGiven) return;
+    if (usage) AddOption(OptionName(Option::Help));
+    Command.FileListText.clear();
 }
 
 // Names typed after the options ("COMPILE /HYDRA demo") are part of the last option, and
@@ -171,64 +173,67 @@ void WarnOfWordsAfterOptions() {
 }  // namespace
 
 void SplitCommandLine(const std::string& text) {
-    Run.FileListText.clear();
-    Run.OptionsText.clear();
+    Command.FileListText.clear();
+    Command.OptionsText.clear();
     std::string rest = Trim(text);
     while (!rest.empty()) {
         size_t length = TokenLength(rest);
         std::string token = rest.substr(0, length);
         rest = TrimLeft(rest.substr(length));
         if (token[0] == '/') {
-            Run.OptionsText += token;
+            Command.OptionsText += token;
         } else {
-            if (!Run.FileListText.empty()) Run.FileListText += " ";
-            Run.FileListText += token;
+            if (!Command.FileListText.empty()) Command.FileListText += " ";
+            Command.FileListText += token;
         }
     }
     // Settled with the command line, so that options an input file adds cannot change it.
-    Run.ExitCodeWanted = OptionPresent("/EXITCODE");
+    Command.ExitCodeWanted = OptionPresent(Option::ExitCode);
 }
 
+void ResetCommandLine() { Command = CommandLine(); }
+
 void ReadCommandLine(const std::string& defaultExtensions, bool remember) {
-    Run.DefaultExtensions = defaultExtensions;
+    ResetCommandLine();
+    Command.DefaultExtensions = defaultExtensions;
     SplitCommandLine(platform::CommandLineText());
     TakeHelpWords();
     RemoveStaleIdeResult();
     bool repeated = false;
-    if (StartsWith(Run.FileListText, "@")) ExpandCommandFile();
-    if (Run.FileListText.empty() && !Run.HelpWordGiven) repeated = RepeatRememberedCommandLine();
-    if (!repeated && !Run.FileListText.empty() && remember && !OptionPresent("/SHELL") && !OptionPresent("/?") &&
-        !OptionPresent("/ADVANCED"))
+    if (StartsWith(Command.FileListText, "@")) ExpandCommandFile();
+    if (Command.FileListText.empty() && !Command.HelpWordGiven) repeated = RepeatRememberedCommandLine();
+    if (!repeated && !Command.FileListText.empty() && remember && !OptionPresent(Option::Shell) &&
+        !OptionPresent(Option::Help) && !OptionPresent(Option::Advanced))
         RememberCommandLine();
-    Run.Wild = Run.FileListText.find_first_of("*?") != std::string::npos;
+    Command.Wild = Command.FileListText.find_first_of("*?") != std::string::npos;
 }
 
 void DeleteFileOrFail(const std::string& name) {
-    if (!platform::FileExists(name)) return;
-    platform::DeleteFile(name);
-    if (platform::FileExists(name)) FatalError("Failed to delete '" + name + "'");
+    if (!FileExists(name)) return;
+    RemoveFile(name);
+    if (FileExists(name)) FatalError("Failed to delete '" + name + "'");
 }
 
 void ProcessCommandLine(const std::string& defaultExtensions) {
-    Run.ErrorCount = -1;
+    Status.ErrorCount = -1;
     InstallOutOfMemoryHandler();
     ReadCommandLine(defaultExtensions, true);
     // The release step of the maker's build directory is not part of this build.
     RemoveStaleIdeResult();  // "/IDE" may have come from a command file or the remembered line
     ParseBuildOptions();
-    if (OptionPresent("/IDE"))
-        Run.LogExtension = ".Lcc";
+    if (OptionPresent(Option::Ide))
+        Console.LogExtension = ".Lcc";
     else
-        Run.LogExtension = DevelopmentMode() ? "" : ".Lcc";
-    if (!OptionPresent("/SHELL")) PrintLine("");
-    if (OptionPresent("/?")) ShowHelpAndFinish(Identity.showUsage);
-    if (OptionPresent("/ADVANCED")) ShowHelpAndFinish(Identity.showAdvancedHelp);
-    if (Run.VersionWanted) ShowHelpAndFinish(ShowBannerLine);
+        Console.LogExtension = DevelopmentMode() ? "" : ".Lcc";
+    if (!OptionPresent(Option::Shell)) PrintLine("");
+    if (OptionPresent(Option::Help)) ShowHelpAndFinish(Identity.showUsage);
+    if (OptionPresent(Option::Advanced)) ShowHelpAndFinish(Identity.showAdvancedHelp);
+    if (Command.VersionWanted) ShowHelpAndFinish(ShowBannerLine);
     WarnOfWordsAfterOptions();
-    if (Run.FileListText.empty()) NoFileNamed();
+    if (Command.FileListText.empty()) NoFileNamed();
     CheckInputFiles();
     OpenOrRemoveLog();
-    if (Run.Verbose) {
+    if (Options.Verbose) {
         LogMessage("");
         LogMessage(BannerLine());
         LogMessage("");

@@ -1,4 +1,4 @@
-// The run state, the console, the log, the three error operations and the single exit.
+// The run's status, the console, the log, the three error operations and the single exit.
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -9,7 +9,8 @@
 namespace shell {
 
 ProgramIdentity Identity;
-RunState Run;
+RunStatus Status;
+ConsoleState Console;
 
 namespace {
 
@@ -34,20 +35,20 @@ std::string ErrorPrefix(const char* kind) {
 // The side files at the end of the run, and running out of memory.
 
 void CloseLog() {
-    if (!IsOpen(Run.LogFile)) return;
-    WriteTextLine(Run.LogFile, "");
-    if (FinishTextOutput(Run.LogFile) != 0) Warning(CannotWriteText(Run.LogFile));
+    if (!IsOpen(Console.LogFile)) return;
+    WriteTextLine(Console.LogFile, "");
+    if (FinishTextOutput(Console.LogFile) != 0) Warning(CannotWriteText(Console.LogFile));
 }
 
 // An IDE reads this file as the outcome of the run, so one that could not be written whole
 // must not leave an older one standing.
 void WriteIdeResult() {
     TextOutput ide;
-    std::string name = ProgramDirectory() + ProgramName() + Run.LogExtension + ".Ide";
+    std::string name = ProgramDirectory() + ProgramName() + Console.LogExtension + ".Ide";
     if (!CreateTextOutput(ide, name)) {
         Warning(CannotCreateText(ide));
     } else {
-        WriteTextLine(ide, NumberText(Run.ErrorCount));
+        WriteTextLine(ide, NumberText(Status.ErrorCount));
         if (FinishTextOutput(ide) == 0) return;
         Warning(CannotWriteText(ide));
     }
@@ -64,7 +65,7 @@ void OutOfMemory() {
     std::set_new_handler(nullptr);  // should even the message find no memory, the run ends
     std::string file = FileBeingRead();
     if (!file.empty()) FatalError("Out of memory reading '" + file + "'");
-    if (!Run.InputFile.empty()) FatalError("Out of memory working on '" + Run.InputFile + "'");
+    if (!Current.InputFile.empty()) FatalError("Out of memory working on '" + Current.InputFile + "'");
     FatalError("Out of memory");
 }
 
@@ -77,10 +78,21 @@ void InstallOutOfMemoryHandler() {
 
 std::string BannerLine() { return Identity.productName + " ( " + Identity.versionText + " )"; }
 
+void ResetStatus() { Status = RunStatus(); }
+
+void ResetConsole() {
+    if (IsOpen(Console.LogFile)) FinishTextOutput(Console.LogFile);
+    Console = ConsoleState();
+}
+
 void ResetRunState() {
     DiscardPendingOutputs();
-    if (IsOpen(Run.LogFile)) FinishTextOutput(Run.LogFile);
-    Run = RunState();
+    ResetCommandLine();
+    ResetStatus();
+    ResetConsole();
+    ResetBuildOptions();
+    ResetCurrentInput();
+    ResetFileWalk();
     Cache = CachedValues();
 }
 
@@ -89,55 +101,55 @@ void ResetRunState() {
 
 void PrintLine(const std::string& text) {
     if (text.empty()) {
-        Run.PendingBlankLines += 1;
-        Run.OutputStarted = true;
+        Console.PendingBlankLines += 1;
+        Console.OutputStarted = true;
         return;
     }
-    if (Run.PendingBlankLines > 0) platform::WriteConsole(LineEnd);
+    if (Console.PendingBlankLines > 0) platform::WriteConsole(LineEnd);
     WriteConsoleLine(text);
-    Run.PendingBlankLines = 0;
-    Run.OutputStarted = true;
+    Console.PendingBlankLines = 0;
+    Console.OutputStarted = true;
 }
 
 void FinalNewline() {
-    if (!Run.OutputStarted) return;
+    if (!Console.OutputStarted) return;
     platform::WriteConsole(LineEnd);
-    Run.PendingBlankLines = 0;
+    Console.PendingBlankLines = 0;
 }
 
 bool OptionPresent(const std::string& option) {
-    return UpperCase(Run.OptionsText).find(option) != std::string::npos;
+    return UpperCase(Command.OptionsText).find(option) != std::string::npos;
 }
 
 void LogMessage(const std::string& text) {
-    if (IsOpen(Run.LogFile)) WriteTextLine(Run.LogFile, text);
-    if (Run.Verbose) PrintLine(text);
+    if (IsOpen(Console.LogFile)) WriteTextLine(Console.LogFile, text);
+    if (Options.Verbose) PrintLine(text);
 }
 
 // ---------------------------------------------------------------------------------
 // Errors and the exit.
 
 void ReportError(const std::string& text) {
-    Run.ErrorCount += 1;
-    if (Run.ErrorCount < 10) {
-        PrintLine(Run.Verbose ? ErrorPrefix("ERROR") + text : text);
-    } else if (Run.ErrorCount == 10) {
+    Status.ErrorCount += 1;
+    if (Status.ErrorCount < 10) {
+        PrintLine(Options.Verbose ? ErrorPrefix("ERROR") + text : text);
+    } else if (Status.ErrorCount == 10) {
         const std::string tooMany = "Too many errors to display";
-        PrintLine(Run.Verbose ? ErrorPrefix("ERROR") + tooMany : tooMany);
+        PrintLine(Options.Verbose ? ErrorPrefix("ERROR") + tooMany : tooMany);
     }
 }
 
-void Warning(const std::string& text) { PrintLine(Run.Verbose ? ErrorPrefix("WARNING") + text : text); }
+void Warning(const std::string& text) { PrintLine(Options.Verbose ? ErrorPrefix("WARNING") + text : text); }
 
 void FatalError(const std::string& text) { FatalErrorWithHint(text, ""); }
 
 // The hint follows the message it explains, on a line of its own without the prefix.
 void FatalErrorWithHint(const std::string& text, const std::string& hint) {
     PrintLine("");
-    PrintLine(Run.Verbose ? ErrorPrefix("FATAL ERROR") + text : text);
+    PrintLine(Options.Verbose ? ErrorPrefix("FATAL ERROR") + text : text);
     if (!hint.empty()) PrintLine(hint);
-    Run.ErrorCount = -1;
-    Run.EndedFatally = true;
+    Status.ErrorCount = -1;
+    Status.EndedFatally = true;
     Finish("");
 }
 
@@ -146,14 +158,14 @@ void InternalError(const std::string& text) {
 }
 
 void ErrorSummary(const std::string& message) {
-    if (Run.ErrorCount < 0) return;
+    if (Status.ErrorCount < 0) return;
     PrintLine("");
-    if (Run.ErrorCount == 0)
+    if (Status.ErrorCount == 0)
         PrintLine(message.empty() ? "No errors detected" : "No errors detected - " + message);
-    else if (Run.ErrorCount == 1)
+    else if (Status.ErrorCount == 1)
         PrintLine("1 error detected");
     else
-        PrintLine(NumberText(Run.ErrorCount) + " errors detected");
+        PrintLine(NumberText(Status.ErrorCount) + " errors detected");
 }
 
 // Only a damaged file holds a negative count: added, it would cancel this run's own errors
@@ -163,30 +175,30 @@ void ErrorSummary(const std::string& message) {
 void AddCarriedErrors(int32_t errors) {
     const int64_t MaxCarriedErrors = 1000000000;
     if (errors <= 0) return;
-    int64_t total = static_cast<int64_t>(Run.ErrorCount) + errors;
-    Run.ErrorCount = static_cast<int32_t>(total < MaxCarriedErrors ? total : MaxCarriedErrors);
+    int64_t total = static_cast<int64_t>(Status.ErrorCount) + errors;
+    Status.ErrorCount = static_cast<int32_t>(total < MaxCarriedErrors ? total : MaxCarriedErrors);
 }
 
 // IDE users and batch files read the outcome from the result file and the console, and
 // get 0 always; make files and scripts ask for a status they can test. A help screen
 // ends the run with the count still -1, but it is no failure.
 int ExitStatus() {
-    bool failed = Run.EndedFatally || Run.ErrorCount > 0;
-    return failed && (Run.ExitCodeWanted || Identity.failureExitStatus) ? 1 : 0;
+    bool failed = Status.EndedFatally || Status.ErrorCount > 0;
+    return failed && (Command.ExitCodeWanted || Identity.failureExitStatus) ? 1 : 0;
 }
 
 // The log and the IDE result file are finished before the summary, so that a failure of
 // either is shown above it; nothing else reaches the log after "Finished".
 void Finish(const std::string& message) {
-    bool shellCaller = OptionPresent("/SHELL");
+    bool shellCaller = OptionPresent(Option::Shell);
     if (shellCaller) {
         LogMessage("Finished");
         LogMessage("");
     }
     CloseLog();
-    if (Run.ErrorCount >= 0 && OptionPresent("/IDE") && !OptionPresent("/NOERROR")) WriteIdeResult();
-    if (!OptionPresent("/NOERROR")) ErrorSummary(message);
-    if (!shellCaller && (OptionPresent("/BATCH") || !platform::StdoutIsConsole())) FinalNewline();
+    if (Status.ErrorCount >= 0 && OptionPresent(Option::Ide) && !OptionPresent(Option::NoError)) WriteIdeResult();
+    if (!OptionPresent(Option::NoError)) ErrorSummary(message);
+    if (!shellCaller && (OptionPresent(Option::Batch) || !platform::StdoutIsConsole())) FinalNewline();
     DiscardPendingOutputs();
     platform::ExitProcess(ExitStatus());
 }
@@ -261,8 +273,20 @@ bool DevelopmentMode() {
     return Cache.developmentMode;
 }
 
+// ---------------------------------------------------------------------------------
+// The host system, handed through from the platform layer.
+
 bool FileExists(const std::string& path) { return platform::FileExists(path); }
 std::string ErrorReason(int error) { return platform::ErrorReason(error); }
 void EchoToConsole(const std::string& text) { WriteConsoleLine(text); }
+bool RemoveFile(const std::string& path) { return platform::DeleteFile(path); }
+std::vector<std::string> FindFiles(const std::string& pattern) { return platform::FindFiles(pattern); }
+std::string ExecutablePath() { return platform::ExecutablePath(); }
+std::string HostFileName(const std::string& path) { return platform::HostFileName(path); }
+ProgramResult RunProgram(const ProgramCall& call) { return platform::RunProgram(call); }
+void FlushConsole() { platform::FlushConsole(); }
+std::string ProgramIn(const std::string& folder, const std::string& name) { return platform::ProgramIn(folder, name); }
+std::vector<std::string> ProgramSearchFolders() { return platform::ProgramSearchFolders(); }
+std::string QuotedCommandLine(const std::vector<std::string>& words) { return platform::QuotedCommandLine(words); }
 
 }  // namespace shell

@@ -5,31 +5,41 @@
 // default extensions are tried for names without one, wildcards are expanded, and no
 // file is handed out twice. The path operations split and clean Windows-style
 // names ("\" separators, a drive letter and ":", case-blind) without touching the disk.
-#include "shell/platform/platform.h"
 #include "shell/shell.h"
 
 namespace shell {
 
+CurrentInput Current;
+
 namespace {
+
+// The walk over the file list: where it stands between FirstInputFile and the end.
+struct FileWalk {
+    std::string RemainingList;  // the names not taken yet, as in FileListText
+    std::string WildSpec;       // the wildcard name being expanded ("" when none)
+    std::string LastMatch;      // the file of WildSpec handed out last
+    std::string SeenList;       // every file handed out, upper case, each followed by "*"
+};
+FileWalk Walk;
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 // "*" cannot occur in a file name, so it separates the names in SeenList.
 bool AlreadySeen(const std::string& name) {
-    return Run.SeenList.find("*" + UpperCase(name) + "*") != std::string::npos;
+    return Walk.SeenList.find("*" + UpperCase(name) + "*") != std::string::npos;
 }
 
 // A name exists when the file does; a wildcard name when anything matches it.
 bool AnyFileMatches(const std::string& name) {
-    if (HasWildcard(name)) return !platform::FindFiles(name).empty();
-    return platform::FileExists(name);
+    if (HasWildcard(name)) return !FindFiles(name).empty();
+    return FileExists(name);
 }
 
 // The name of an existing file as the directory search spells it; the exact spelling
 // wins when the folder holds names that differ only in case.
 std::string SpelledAsFound(const std::string& name) {
     std::string wanted = FileNameOf(name);
-    std::vector<std::string> found = platform::FindFiles(name);
+    std::vector<std::string> found = FindFiles(name);
     for (const std::string& entry : found)
         if (entry == wanted) return entry;
     return found.empty() ? wanted : found.front();
@@ -73,7 +83,7 @@ bool IsAbsolute(const std::string& directory) {
 
 std::vector<std::string> DefaultExtensionList() {
     std::vector<std::string> list;
-    std::string extensions = Run.DefaultExtensions;
+    std::string extensions = Command.DefaultExtensions;
     while (!extensions.empty()) {
         size_t space = extensions.find(' ');
         std::string extension = extensions.substr(0, space);
@@ -106,7 +116,7 @@ std::string ShellVariableHint(const std::string& name) {
 // One token of RemainingList: a double-quoted name (spaces allowed) or the text up to
 // the next space. "*:" stands for the program's own directory.
 std::string TakeToken() {
-    std::string& list = Run.RemainingList;
+    std::string& list = Walk.RemainingList;
     std::string token;
     if (list[0] == '"') {
         size_t close = list.find('"', 1);
@@ -140,7 +150,7 @@ std::string NextListedName() {
     // directory) is passed over: only the end of the list ends the walk, so the names
     // after it are still processed.
     std::string name;
-    while (name.empty() && !Run.RemainingList.empty()) {
+    while (name.empty() && !Walk.RemainingList.empty()) {
         std::string token = TakeToken();
         if (!token.empty()) name = CleanedName(token);
     }
@@ -151,7 +161,7 @@ std::string NextListedName() {
 // it comes back as one name.
 void PushCandidate(const std::string& name) {
     std::string token = name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
-    Run.RemainingList = token + " " + Run.RemainingList;
+    Walk.RemainingList = token + " " + Walk.RemainingList;
 }
 
 // The next listed name, with the default extensions applied to a name given without
@@ -162,7 +172,7 @@ std::string NextNameWithDefaults() {
     if (listed.empty()) return listed;
     std::string extension = ExtensionOf(listed);
     if (!extension.empty() && extension != ".*") return listed;
-    if (Run.DefaultExtensions.empty()) return listed;
+    if (Command.DefaultExtensions.empty()) return listed;
     std::string base = PathAndBase(listed);
     bool found = false;
     for (const std::string& defaultExtension : DefaultExtensionList()) {
@@ -170,8 +180,8 @@ std::string NextNameWithDefaults() {
             PushCandidate(base + defaultExtension);
             found = true;
         }
-        if (!Run.LogExtension.empty() && AnyFileMatches(base + Run.LogExtension + defaultExtension)) {
-            PushCandidate(base + Run.LogExtension + defaultExtension);
+        if (!Console.LogExtension.empty() && AnyFileMatches(base + Console.LogExtension + defaultExtension)) {
+            PushCandidate(base + Console.LogExtension + defaultExtension);
             found = true;
         }
     }
@@ -183,33 +193,33 @@ std::string NextNameWithDefaults() {
 // between calls: the work on one file runs searches of its own, so the search is started
 // again and LastMatch found anew.
 std::string ContinueWildcard() {
-    std::vector<std::string> entries = platform::FindFiles(Run.WildSpec);
+    std::vector<std::string> entries = FindFiles(Walk.WildSpec);
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (entries[i] != Run.LastMatch) continue;
-        Run.LastMatch = entries[i + 1];
-        return DirectoryOf(Run.WildSpec) + Run.LastMatch;
+        if (entries[i] != Walk.LastMatch) continue;
+        Walk.LastMatch = entries[i + 1];
+        return DirectoryOf(Walk.WildSpec) + Walk.LastMatch;
     }
     return "";
 }
 
 std::string NextMatch() {
-    if (!Run.WildSpec.empty()) {
+    if (!Walk.WildSpec.empty()) {
         std::string match = ContinueWildcard();
         if (!match.empty()) return match;
     }
-    Run.WildSpec.clear();
+    Walk.WildSpec.clear();
     std::string listed = NextNameWithDefaults();
     if (listed.empty()) return "";
     if (HasWildcard(listed)) {
-        Run.WildSpec = listed;
+        Walk.WildSpec = listed;
         if (HasWildcard(DirectoryOf(listed)))
             FatalError("Wild directories cannot be used '" + listed + "'");
-        std::vector<std::string> entries = platform::FindFiles(listed);
+        std::vector<std::string> entries = FindFiles(listed);
         if (entries.empty()) FatalErrorWithHint("No such files as '" + listed + "'", ShellVariableHint(listed));
-        Run.LastMatch = entries.front();
-        return DirectoryOf(listed) + Run.LastMatch;
+        Walk.LastMatch = entries.front();
+        return DirectoryOf(listed) + Walk.LastMatch;
     }
-    if (!platform::FileExists(listed))
+    if (!FileExists(listed))
         FatalErrorWithHint("No such file as '" + listed + "'", ShellVariableHint(listed));
     return DirectoryOf(listed) + SpelledAsFound(listed);
 }
@@ -222,16 +232,17 @@ std::string NextUniqueFile() {
         match = NextMatch();
         if (HasWildcard(match)) FatalError("Cannot use wild file '" + match + "'");
     } while (!match.empty() && AlreadySeen(match));
-    if (!match.empty()) Run.SeenList += UpperCase(match) + "*";
+    if (!match.empty()) Walk.SeenList += UpperCase(match) + "*";
     return match;
 }
 
 void MakeCurrentInputFile(const std::string& name) {
-    Run.InputFile = name;
-    Run.InputDirectory = NormaliseDirectory(name, false);
-    Run.InputPathBase = PathAndBase(name);
-    Run.InputName = BaseNameOf(name);
-    Run.InputExtension = ExtensionOf(name);
+    ResetCurrentInput();
+    Current.InputFile = name;
+    Current.InputDirectory = NormaliseDirectory(name, false);
+    Current.InputPathBase = PathAndBase(name);
+    Current.InputName = BaseNameOf(name);
+    Current.InputExtension = ExtensionOf(name);
 }
 
 }  // namespace
@@ -239,11 +250,14 @@ void MakeCurrentInputFile(const std::string& name) {
 // ---------------------------------------------------------------------------------
 // The walk.
 
+void ResetFileWalk() { Walk = FileWalk(); }
+
+void ResetCurrentInput() { Current = CurrentInput(); }
+
 std::string FirstInputFile() {
-    Run.RemainingList = Run.FileListText;
-    Run.WildSpec.clear();
-    Run.LastMatch.clear();
-    Run.SeenList = "*";
+    ResetFileWalk();
+    Walk.RemainingList = Command.FileListText;
+    Walk.SeenList = "*";
     std::string file = NextUniqueFile();
     if (!file.empty()) MakeCurrentInputFile(file);
     return file;

@@ -3,7 +3,10 @@
 //
 // The screens are tables of lines. An empty line is a blank-line request, and three
 // markers stand for texts known only at run time: {NAME} the upper-cased program name,
-// {Name} the program name as spelled, {EXT} the log extension (".Lcc" or empty).
+// {Name} the program name as spelled, {EXT} the log extension (".Lcc" or empty). A line
+// "{BOARDS}" stands for the boards' lines of the board table.
+#include <algorithm>
+
 #include "shell/shell.h"
 
 namespace shell {
@@ -59,10 +62,7 @@ const char* const OutputOptions[] = {
 const char* const ConfigurationOptions[] = {
     "Advanced configuration options ...",
     "",
-    "        /DEMO           Build for Parallax Demo Board",
-    "        /PROTO          Build for Parallax Proto Board",
-    "        /HYDRA          Build for Hydra Games System",
-    "        /TAVRIX         Build for Tavrix Development Board",
+    "{BOARDS}",
     "",
     "        /XTALn          Set Crystal Type ( eg, /XTAL1, /RCFAST, /XINPUT )",
     "        /nMHZ           Set Clock or System Speed ( eg, /5MHz, /10MHz, /80MHz )",
@@ -130,13 +130,20 @@ void ReplaceAll(std::string& text, const std::string& marker, const std::string&
         text.replace(at, marker.size(), value);
 }
 
+void PrintBoardLines() {
+    std::vector<const Board*> listed;
+    for (const Board& board : Boards())
+        if (board.helpText) listed.push_back(&board);
+    std::sort(listed.begin(), listed.end(), [](const Board* a, const Board* b) { return a->helpRank < b->helpRank; });
+    for (const Board* board : listed) PrintLine(OptionHelpLine(OptionName(board->option), board->helpText));
+}
+
 void PrintHelpLines(const HelpLines& help) {
     for (size_t i = 0; i < help.count; ++i) {
-        std::string line = help.lines[i];
-        ReplaceAll(line, "{NAME}", UpperCase(ProgramName()));
-        ReplaceAll(line, "{Name}", ProgramName());
-        ReplaceAll(line, "{EXT}", Run.LogExtension);
-        PrintLine(line);
+        if (std::string(help.lines[i]) == "{BOARDS}")
+            PrintBoardLines();
+        else
+            PrintLine(HelpLine(help.lines[i]));
     }
 }
 
@@ -153,6 +160,18 @@ void PrintTitleBox() {
 
 }  // namespace
 
+std::string HelpLine(const std::string& text) {
+    std::string line = text;
+    ReplaceAll(line, "{NAME}", UpperCase(ProgramName()));
+    ReplaceAll(line, "{Name}", ProgramName());
+    ReplaceAll(line, "{EXT}", Console.LogExtension);
+    return line;
+}
+
+std::string OptionHelpLine(const std::string& option, const std::string& text) {
+    return "        " + PadColumn(option, 16) + text;
+}
+
 std::string UsageLine() {
     std::string name = UpperCase(ProgramName());
     int width = 50 - static_cast<int>(ProgramName().size());
@@ -161,14 +180,14 @@ std::string UsageLine() {
 
 void ShowUsage() {
     PrintLine(BannerLine());
-    if (OptionPresent("/SHELL")) return;
+    if (OptionPresent(Option::Shell)) return;
     PrintLine("");
     PrintLine(UsageLine());
     PrintHelpLines(Lines(UsageOptions));
 }
 
 void ShowAdvancedHelp() {
-    bool all = OptionPresent("/ADVANCED:*");
+    bool all = OptionPresent(Option::AdvancedAll);
     if (all) PrintTitleBox();
     PrintLine(BannerLine());
     PrintLine("");
@@ -177,7 +196,7 @@ void ShowAdvancedHelp() {
     if (all) PrintHelpLines(Lines(CommandLineHelp));
     PrintLine("");
     for (const HelpSection& section : AdvancedSections) {
-        if (!all && !OptionPresent(std::string("/ADVANCED:") + section.number)) continue;
+        if (!all && !OptionPresent(OptionName(Option::Advanced) + ":" + section.number)) continue;
         PrintHelpLines(section.lines);
         if (!all) return;
     }

@@ -96,53 +96,104 @@ std::string CannotCreateText(const TextOutput& output);
 void DiscardPendingOutputs();
 
 // ---------------------------------------------------------------------------------
-// The run state: one record for the whole process.
-struct RunState {
+// The run state: one record per lifetime, each emptied by one named reset called where
+// its lifetime starts. The file walk keeps its cursor to itself (filespec.cpp).
+
+// The command line as the run settled it (ReadCommandLine; commandline.cpp).
+struct CommandLine {
     std::string OptionsText;        // option tokens written together: "/SPIN/XTAL1/LOG"
     std::string FileListText;       // file names separated by single spaces
     std::string DefaultExtensions;  // the program's default input extensions
     bool Wild = false;              // FileListText holds "*" or "?"
-    int32_t ErrorCount = 0;         // -1 during command-line processing and after a fatal error
-    bool Verbose = false;           // "/VERBOSE"
+    bool ExitCodeWanted = false;    // "/EXITCODE" on the command line (not one an input file adds)
+    bool HelpWordGiven = false;     // "-h", "--help", "-?" or "--version" typed as a file name
+    bool VersionWanted = false;     // "--version": the banner line alone
+};
+extern CommandLine Command;
+void ResetCommandLine();  // called by ReadCommandLine
+
+// How the run is going, for the summary and the exit status (the whole process; core.cpp).
+struct RunStatus {
+    int32_t ErrorCount = 0;     // -1 during command-line processing and after a fatal error
+    bool EndedFatally = false;  // set by FatalError: the run ends without a summary
+};
+extern RunStatus Status;
+void ResetStatus();
+
+// The console's blank-line coalescing and the log (the whole process; core.cpp).
+struct ConsoleState {
     TextOutput LogFile;             // open when "/LOG" is given
     std::string LogExtension;       // ".Lcc" or empty
     int32_t PendingBlankLines = 0;  // blank lines requested but not yet written
     bool OutputStarted = false;     // set by the first PrintLine, never cleared
-    bool EndedFatally = false;      // set by FatalError: the run ends without a summary
-    bool ExitCodeWanted = false;    // "/EXITCODE" on the command line (not one an input file adds)
-    bool HelpWordGiven = false;     // "-h", "--help", "-?" or "--version" typed as a file name
-    bool VersionWanted = false;     // "--version": the banner line alone
+};
+extern ConsoleState Console;
+void ResetConsole();  // the log is closed first
 
-    // Build options (settled once by ParseBuildOptions).
+// The build options (settled once by ParseBuildOptions; options.cpp).
+struct BuildOptions {
     std::string TvPin = "-0", TxPin = "-0", RxPin = "-0";  // pin results: "-0", "-1", "+n" or "n"
     bool AlignVariables = false;
     bool AlignNumbers = false;
     bool NoPack = false;
+    bool Verbose = false;  // "/VERBOSE"
     std::string KernelName;
+};
+extern BuildOptions Options;
+void ResetBuildOptions();  // called by ParseBuildOptions
 
-    // The current input file, set by FirstInputFile and NextInputFile.
+// The current input file, set by FirstInputFile and NextInputFile (filespec.cpp).
+struct CurrentInput {
     std::string InputFile;       // sub\Demo.$gn
     std::string InputDirectory;  // sub\ .
     std::string InputPathBase;   // sub\Demo
     std::string InputName;       // Demo
     std::string InputExtension;  // .$gn
-
-    // The walk over the file list.
-    std::string RemainingList;
-    std::string WildSpec;
-    std::string LastMatch;
-    std::string SeenList;
 };
-extern RunState Run;
+extern CurrentInput Current;
+void ResetCurrentInput();  // called for each file the walk hands out
 
-// Empties the run state and the cached values (for tests; a process runs once).
+// Forgets the file walk's place (FirstInputFile starts a new walk).
+void ResetFileWalk();
+
+// Calls every reset above and empties the cached values (for tests; a process runs once).
 void ResetRunState();
+
+// ---------------------------------------------------------------------------------
+// The options the programs read, each named once: the table in options.cpp spells them
+// (ORDER Option). OptionPresent finds a name in any case and inside a longer option that
+// begins with it ("/BYTE" in "/BYTECODE", "/TV" in "/TV:12", "/PLL1" in "/PLL16").
+enum class Option {
+    // What is built: the output, the program kind, the code style.
+    Spin, Binary, Eeprom, Object, Test, Debug, Bytecode, Threaded, Lmm, Pasm,
+    // The board, the clock and the pins.
+    Proto, Demo, Hydra, Stamp, Tavrix,
+    Xtal1, Xtal2, Xtal3, XInput, RcSlow, RcFast,
+    Pll1, Pll2, Pll4, Pll8, Pll16,
+    Tv, Tx, Rx,
+    // Recognised, not built yet.
+    NoRam, Rom, NoEnv,
+    // The code and the files written.
+    Align, AlignVariables, AlignNumbers, NoPack, Kernel, Kernal, List, NoList, ListAll, NoMake,
+    // How the run reports, and to whom.
+    Shell, Batch, Verbose, Log, LogAppend, Ide, NoError, ExitCode,
+    // The help screens.
+    Help, Advanced, AdvancedAll,
+    // Build's own.
+    Run, NoTidy, Steps, Tools, Clib,
+};
+// The number of options (the table's rows).
+extern const int OptionCount;
+// The name as searched ("/BYTE"), and as messages write it ("/BYTECODE").
+std::string OptionName(Option option);
+std::string OptionWritten(Option option);
 
 // ---------------------------------------------------------------------------------
 // Console, log and errors.
 void PrintLine(const std::string& text);  // empty text: a blank-line request
 void FinalNewline();
 bool OptionPresent(const std::string& option);  // option in upper case
+bool OptionPresent(Option option);
 void LogMessage(const std::string& text);
 void ReportError(const std::string& text);
 [[noreturn]] void FatalError(const std::string& text);
@@ -174,6 +225,59 @@ std::string ErrorReason(int error);
 // A line written to the console alone (not the log), ended with CR LF, for a developer's
 // trace; it does not take part in blank-line coalescing.
 void EchoToConsole(const std::string& text);
+// Deletes an ordinary file; true when it is gone afterwards.
+bool RemoveFile(const std::string& path);
+// Names (without directory) of the ordinary, non-hidden files that match the file-name
+// part of the pattern ("*" and "?", without regard to case) in the pattern's directory,
+// sorted by name without regard to case.
+std::vector<std::string> FindFiles(const std::string& pattern);
+// Full path of the running executable ("\usr\bin\Build").
+std::string ExecutablePath();
+// A path text in the host's own spelling, for the arguments of programs that know only
+// the host's names (POSIX: "/" separators, each component found without regard to case).
+std::string HostFileName(const std::string& path);
+
+// Running other programs: the Build driver starts the chain's stages and the external
+// tools (lcc's front end, the Spin compiler, the simulator) and waits for each.
+enum class ProgramStreams {
+    // Standard input is empty; standard output (unless it goes to a file) and standard
+    // error are collected into the result.
+    Collected,
+    // Standard input is this process's own; standard output and error are written to the
+    // console as they arrive.
+    Shown,
+};
+
+struct ProgramCall {
+    std::string program;                 // the program file, a path text
+    std::vector<std::string> arguments;  // after the program's name, each reaching it whole
+    std::string outputFile;              // when set, standard output goes into this file (created or emptied)
+    ProgramStreams streams = ProgramStreams::Collected;
+};
+
+struct ProgramResult {
+    bool started = false;   // false: the program (or its output file) could not be opened
+    int exitCode = -1;      // -1 when the program did not end normally
+    std::string output;     // Collected: the bytes it wrote
+    bool lineOpen = false;  // Shown: the last byte shown was not a line end
+};
+
+// Runs a program in the current directory and waits for it to end. On POSIX hosts the
+// arguments reach it separately; on Windows as one command line (QuotedCommandLine).
+// What this process wrote to the console so far goes out first.
+ProgramResult RunProgram(const ProgramCall& call);
+// Sends what was written to the console on at once, so that a progress line shows before
+// the long piece of work it announces (console output to a pipe or file is buffered).
+void FlushConsole();
+// The program file `name` ("openspin") in a folder (a path text ending in "\", or empty
+// for the current directory), with the host's executable extension (".exe" on Windows);
+// "" when the folder holds no such program.
+std::string ProgramIn(const std::string& folder, const std::string& name);
+// The folders of the host's program search path (PATH), as path texts ending in "\".
+std::vector<std::string> ProgramSearchFolders();
+// The command line that a Windows program's C runtime splits back into these words (the
+// form a log shows a command in).
+std::string QuotedCommandLine(const std::vector<std::string>& words);
 
 // ---------------------------------------------------------------------------------
 // Identity of the host installation, cached on first use.
@@ -238,6 +342,27 @@ void AddOption(const std::string& text);
 // no option reads as its value ("/TV 12" and "/KERNEL:My Kernel" read theirs).
 std::vector<std::string> WordsAfterOptions();
 void RemoveOption(const std::string& name);
+void RemoveOption(Option option);
+// The options text less every occurrence of the option with its value, as RemoveOption
+// cuts them; the run's options stay as they are.
+std::string WithoutOption(const std::string& options, const std::string& name);
+std::string WithoutOption(const std::string& options, Option option);
+
+// The boards: at most one may be given. Each gives the pins the command line leaves out,
+// adds the options of its clock to an input file's options, and has a line in the help.
+struct Board {
+    Option option;
+    const char* tvPin;        // the pins it gives (pin results without sign)
+    const char* txPin;
+    const char* rxPin;
+    const char* clockPreset;  // options naming its clock
+    int presetRank;           // when an input file's options name two boards, the lower rank's preset is taken
+    const char* helpText;     // its line of the configuration help (null: not listed)
+    int helpRank;             // the line's place among the boards' lines
+};
+const std::vector<Board>& Boards();
+// The clock preset of the board the options name ("" when none).
+std::string BoardClockPreset();
 
 // ---------------------------------------------------------------------------------
 // The help screens of Compile (Optimise has its own, in the optimiser).
@@ -245,6 +370,11 @@ void ShowUsage();
 void ShowAdvancedHelp();
 // "Usage : " + UPPER name + " filename{.$gn} {/options}" padded, "( or NAME @filename{.cmd} )".
 std::string UsageLine();
+// A help screen's line with its markers replaced: {NAME} the upper-cased program name,
+// {Name} the program name as spelled, {EXT} the log extension (".Lcc" or empty).
+std::string HelpLine(const std::string& text);
+// One option's line of a help screen: the option in a column of its own, then what it does.
+std::string OptionHelpLine(const std::string& option, const std::string& text);
 
 // ---------------------------------------------------------------------------------
 // Date and time formatting.

@@ -185,7 +185,7 @@ std::string ReadingFile;
 // A problem with a file of the work: counted, or fatal while the command line is
 // processed (no file is being worked on then, and every problem there ends the run).
 void ReportFileProblem(const std::string& text) {
-    if (Run.ErrorCount < 0) FatalError(text);
+    if (Status.ErrorCount < 0) FatalError(text);
     ReportError(text);
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell.h"
+
 namespace platform {
 
 struct DateTime {
@@ -143,29 +145,10 @@ int64_t FileSize(const std::string& path);
 // Running other programs: the Build driver starts the chain's stages and the external
 // tools (lcc's front end, the Spin compiler, the simulator) and waits for each.
 
-// What becomes of a started program's standard streams.
-enum class ProgramStreams {
-    // Standard input is empty; standard output (unless it goes to a file) and standard
-    // error are collected into the result.
-    Collected,
-    // Standard input is this process's own; standard output and error are written to the
-    // console (WriteConsole) as they arrive.
-    Shown,
-};
-
-struct ProgramCall {
-    std::string program;                 // the program file, a path text
-    std::vector<std::string> arguments;  // after the program's name, each reaching it whole
-    std::string outputFile;              // when set, standard output goes into this file (created or emptied)
-    ProgramStreams streams = ProgramStreams::Collected;
-};
-
-struct ProgramResult {
-    bool started = false;   // false: the program (or its output file) could not be opened
-    int exitCode = -1;      // -1 when the program did not end normally
-    std::string output;     // Collected: the bytes it wrote
-    bool lineOpen = false;  // Shown: the last byte shown was not a line end
-};
+// The records of a program run are the shell's (shell.h), which hands them through.
+using ProgramStreams = shell::ProgramStreams;
+using ProgramCall = shell::ProgramCall;
+using ProgramResult = shell::ProgramResult;
 
 // Runs a program in the current directory and waits for it to end. On POSIX hosts the
 // arguments reach it separately; on Windows as one command line (QuotedCommandLine).

@@ -64,7 +64,7 @@ struct BuildFixture {
         platform::Fake.commandLine = commandLine;
         try {
             shell::ProcessCommandLine(".c .lcc");
-            shell::Run.ErrorCount = 0;
+            shell::Status.ErrorCount = 0;
             builder::BuildProgram();
         } catch (const testing_support::ExitCalled& exit) {
             return exit.code;

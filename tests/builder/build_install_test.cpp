@@ -12,7 +12,7 @@ namespace {
 
 // Settles the installation as a run does, after the tool shell settled the options.
 std::string FindAll(BuildFixture& build, const std::string& options = "") {
-    shell::Run.OptionsText = options;
+    shell::Command.OptionsText = options;
     try {
         shell::ParseBuildOptions();
         builder::ReadBuildOptions();
@@ -85,7 +85,7 @@ TEST(BuildInstallation, InTheBuildTreeTheBuildsOwnPlacesServe) {
     EXPECT_EQ(builder::Install.optimise, top + "\\build\\optimiser\\" + ProgramFile("Optimise"));
     EXPECT_EQ(builder::Install.compile, top + "\\build\\generator\\" + ProgramFile("Compile"));
     EXPECT_EQ(builder::Install.openspin, top + "\\tools\\bin\\" + ProgramFile("openspin"));
-    EXPECT_EQ(shell::Run.KernelName, top + "\\source\\examples\\Kernel_110");
+    EXPECT_EQ(shell::Options.KernelName, top + "\\source\\examples\\Kernel_110");
     EXPECT_EQ(builder::Driver.chainOptions, "/KERNEL:" + top + "\\source\\examples\\Kernel_110");
     EXPECT_EQ(builder::Install.runtime, top + "\\source\\runtime\\");
 
@@ -102,7 +102,7 @@ TEST(BuildInstallation, TheKernelTemplate) {
         BuildFixture build;
         build.folder.Write("bin/Kernel_109.Spin", "");
         EXPECT_EQ(FindAll(build, "/PROTO"), "");
-        EXPECT_EQ(shell::Run.KernelName, "bin\\Kernel_110");
+        EXPECT_EQ(shell::Options.KernelName, "bin\\Kernel_110");
         EXPECT_EQ(builder::Driver.chainOptions, "/PROTO/KERNEL:bin\\Kernel_110");
     }
     {
@@ -110,7 +110,7 @@ TEST(BuildInstallation, TheKernelTemplate) {
         BuildFixture build;
         build.folder.Write("Kernel_105.Spin", "");
         EXPECT_EQ(FindAll(build), "");
-        EXPECT_EQ(shell::Run.KernelName, "Kernel_105");
+        EXPECT_EQ(shell::Options.KernelName, "Kernel_105");
         EXPECT_EQ(builder::Driver.chainOptions, "");
     }
     {
@@ -118,7 +118,7 @@ TEST(BuildInstallation, TheKernelTemplate) {
         BuildFixture build;
         build.folder.Write("mine/K.Spin", "");
         EXPECT_EQ(FindAll(build, "/KERNEL:mine\\K"), "");
-        EXPECT_EQ(shell::Run.KernelName, "mine\\K");
+        EXPECT_EQ(shell::Options.KernelName, "mine\\K");
         EXPECT_EQ(builder::Driver.chainOptions, "/KERNEL:mine\\K");
     }
     {

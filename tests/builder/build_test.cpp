@@ -31,7 +31,7 @@ struct OptionsRead {
 OptionsRead ReadOptions(const std::string& options) {
     FakeShell fake;
     builder::ResetBuild();
-    shell::Run.OptionsText = options;
+    shell::Command.OptionsText = options;
     OptionsRead read;
     if (EndsRun([] { builder::ReadBuildOptions(); })) {
         read.fatal = shell::Trim(fake.console.substr(0, fake.console.find('\r', 2)).substr(2));
@@ -107,7 +107,7 @@ TEST(BuildOptions, ValuesAreChecked) {
 TEST(BuildOptions, NoNameHoldsAnotherOne) {
     for (const char* own : {"/RUN", "/NOTIDY", "/STEPS:5", "/TOOLS:X", "/CLIB:X"}) {
         FakeShell fake;
-        shell::Run.OptionsText = own;
+        shell::Command.OptionsText = own;
         for (const char* chain : ChainOptionNames) EXPECT_FALSE(shell::OptionPresent(chain)) << own << " " << chain;
     }
     for (const char* chain : ChainOptionNames) {
@@ -139,8 +139,8 @@ TEST(BuildInputs, FilesInOrderAndTheOutputsNamedAfterTheFirst) {
             folder.Write(name, "");
         FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Build");
         builder::ResetBuild();
-        shell::Run.FileListText = row.list;
-        shell::Run.DefaultExtensions = ".c .lcc";
+        shell::Command.FileListText = row.list;
+        shell::Command.DefaultExtensions = ".c .lcc";
         bool ended = EndsRun([] { builder::CollectInputs(); });
         if (!row.fatal.empty()) {
             EXPECT_TRUE(ended) << row.list;

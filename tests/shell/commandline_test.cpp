@@ -32,11 +32,11 @@ Outcome Process(const ScratchFolder& folder, const std::string& commandLine) {
         Identity.showAdvancedHelp = [] { PrintLine("ADVANCED"); };
         outcome.ended = EndsRun([] { ProcessCommandLine(".$gn"); });
         outcome.console = fake.console;
-        outcome.fileList = shell::Run.FileListText;
-        outcome.options = shell::Run.OptionsText;
-        outcome.logExtension = shell::Run.LogExtension;
-        outcome.wild = shell::Run.Wild;
-        outcome.verbose = shell::Run.Verbose;
+        outcome.fileList = shell::Command.FileListText;
+        outcome.options = shell::Command.OptionsText;
+        outcome.logExtension = shell::Console.LogExtension;
+        outcome.wild = shell::Command.Wild;
+        outcome.verbose = shell::Options.Verbose;
     }
     Identity = ProgramIdentity();
     return outcome;
@@ -68,10 +68,10 @@ TEST(SplitCommandLine, FileNamesThenOptions) {
              {"", "", ""},
              {"   ", "", ""},
          }) {
-        shell::Run.FileListText = shell::Run.OptionsText = "old";
+        shell::Command.FileListText = shell::Command.OptionsText = "old";
         SplitCommandLine(row.text);
-        EXPECT_EQ(shell::Run.FileListText, row.fileList) << row.text;
-        EXPECT_EQ(shell::Run.OptionsText, row.options) << row.text;
+        EXPECT_EQ(shell::Command.FileListText, row.fileList) << row.text;
+        EXPECT_EQ(shell::Command.OptionsText, row.options) << row.text;
     }
 }
 
@@ -277,13 +277,13 @@ TEST(SplitCommandLine, SettlesTheExitStatusRequest) {
                                            {"exitcode", false},
                                            {"\"/EXITCODE\"", false}}) {
         SplitCommandLine(row.text);
-        EXPECT_EQ(shell::Run.ExitCodeWanted, row.wanted) << row.text;
+        EXPECT_EQ(shell::Command.ExitCodeWanted, row.wanted) << row.text;
     }
     SplitCommandLine("a /EXITCODE");
     AddOption("/SPIN");
     SplitCommandLine("a /SPIN");
     AddOption("/EXITCODE");
-    EXPECT_FALSE(shell::Run.ExitCodeWanted);
+    EXPECT_FALSE(shell::Command.ExitCodeWanted);
 }
 
 // "-h", "--help", "-?" and "--version", where a file name or a word after the options

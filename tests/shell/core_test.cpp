@@ -20,10 +20,10 @@ TEST(PrintLine, CoalescesBlankLineRequests) {
 
 TEST(PrintLine, ShellAbsorbsOneBlankLineRequest) {
     FakeShell fake;
-    shell::Run.PendingBlankLines = -1;
+    shell::Console.PendingBlankLines = -1;
     PrintLine("");
     PrintLine("A");
-    shell::Run.PendingBlankLines = -1;
+    shell::Console.PendingBlankLines = -1;
     PrintLine("");
     PrintLine("");
     PrintLine("B");
@@ -32,9 +32,9 @@ TEST(PrintLine, ShellAbsorbsOneBlankLineRequest) {
 
 TEST(ReportError, ShowsNineThenTooMany) {
     FakeShell fake;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     for (int i = 1; i <= 11; ++i) ReportError("E" + std::to_string(i));
-    EXPECT_EQ(shell::Run.ErrorCount, 11);
+    EXPECT_EQ(shell::Status.ErrorCount, 11);
     std::string expected;
     for (int i = 1; i <= 9; ++i) expected += "E" + std::to_string(i) + "\r\n";
     expected += "Too many errors to display\r\n";
@@ -45,8 +45,8 @@ TEST(ReportError, ShowsNineThenTooMany) {
 
 TEST(ReportError, VerbosePrefixUsesProgramName) {
     FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe");
-    shell::Run.ErrorCount = 0;
-    shell::Run.Verbose = true;
+    shell::Status.ErrorCount = 0;
+    shell::Options.Verbose = true;
     for (int i = 1; i <= 10; ++i) ReportError("x");
     EXPECT_NE(fake.console.find("** COMPILE ERROR ** : x\r\n"), std::string::npos);
     EXPECT_NE(fake.console.find("** COMPILE ERROR ** : Too many errors to display\r\n"), std::string::npos);
@@ -62,7 +62,7 @@ TEST(Finish, SummaryLines) {
                                            {1, "Created 'demo.Spin'", "1 error detected"},
                                            {2, "", "2 errors detected"}}) {
         FakeShell fake;
-        shell::Run.ErrorCount = row.errors;
+        shell::Status.ErrorCount = row.errors;
         EXPECT_TRUE(EndsRun([&] { Finish(row.message); }));
         EXPECT_EQ(fake.console, "\r\n" + row.expected + "\r\n") << row.expected;
     }
@@ -71,20 +71,20 @@ TEST(Finish, SummaryLines) {
 TEST(Finish, FinalLineEndOnlyWhenRedirectedOrBatch) {
     {
         FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe", /*console=*/false);
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
         EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n\r\n");
     }
     {
         FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe", /*console=*/true);
-        shell::Run.ErrorCount = 0;
-        shell::Run.OptionsText = "/BATCH";
+        shell::Status.ErrorCount = 0;
+        shell::Command.OptionsText = "/BATCH";
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
         EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n\r\n");
     }
     {
         FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe", /*console=*/true);
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
         EXPECT_EQ(fake.console, "\r\nNo errors detected\r\n");
     }
@@ -92,18 +92,18 @@ TEST(Finish, FinalLineEndOnlyWhenRedirectedOrBatch) {
 
 TEST(FatalError, PrintsBlankLineAndMessageWithoutSummary) {
     FakeShell fake;
-    shell::Run.ErrorCount = 3;
+    shell::Status.ErrorCount = 3;
     EXPECT_TRUE(EndsRun([] { FatalError("Cannot find 'x'"); }));
-    EXPECT_EQ(shell::Run.ErrorCount, -1);
+    EXPECT_EQ(shell::Status.ErrorCount, -1);
     EXPECT_EQ(fake.console, "\r\nCannot find 'x'\r\n");
 }
 
 TEST(FatalError, HintFollowsTheMessage) {
     FakeShell fake("C:\\Work\\", "C:\\Tools\\Compile.Exe");
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     EXPECT_TRUE(EndsRun([] { FatalErrorWithHint("No such file as 'demo.'", "Hint : quote it"); }));
     EXPECT_EQ(fake.console, "\r\n** COMPILE FATAL ERROR ** : No such file as 'demo.'\r\nHint : quote it\r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, -1);
+    EXPECT_EQ(shell::Status.ErrorCount, -1);
 }
 
 namespace {
@@ -138,8 +138,8 @@ TEST(Finish, ExitStatusOnlyWhenAskedFor) {
              {Help, -1, false, true, 0},    {Summary, 0, false, true, 0},
          }) {
         FakeShell fake;
-        shell::Run.ErrorCount = row.errors;
-        shell::Run.ExitCodeWanted = row.asked;
+        shell::Status.ErrorCount = row.errors;
+        shell::Command.ExitCodeWanted = row.asked;
         shell::Identity.failureExitStatus = row.always;
         int status = ExitCodeOf([&] {
             if (row.end == Fatal) FatalError("Cannot find 'x'");
@@ -152,14 +152,14 @@ TEST(Finish, ExitStatusOnlyWhenAskedFor) {
 
 TEST(InternalError, NamesTheProgram) {
     FakeShell fake("C:\\Work\\", "C:\\Tools\\Optimise.exe");
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     EXPECT_TRUE(EndsRun([] { InternalError("Not a kernel"); }));
     EXPECT_EQ(fake.console, "\r\n** OPTIMISE FATAL ERROR ** : Internal Error in Optimise : Not a kernel\r\n");
 }
 
 TEST(OptionPresent, UpperCasesTheOptionsText) {
     FakeShell fake;
-    shell::Run.OptionsText = "/lmm:32";
+    shell::Command.OptionsText = "/lmm:32";
     EXPECT_TRUE(OptionPresent("/LMM"));
     EXPECT_FALSE(OptionPresent("/lmm"));
 }
@@ -224,9 +224,9 @@ TEST(Finish, IdeResultFileHoldsTheErrorCount) {
     folder.Write("bin/.keep", "");
     {
         FakeShell fake("", ProgramIn(folder));
-        shell::Run.OptionsText = "/IDE";
-        shell::Run.LogExtension = ".Lcc";
-        shell::Run.ErrorCount = 0;
+        shell::Command.OptionsText = "/IDE";
+        shell::Console.LogExtension = ".Lcc";
+        shell::Status.ErrorCount = 0;
         ReportError("a");
         ReportError("b");
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
@@ -234,9 +234,9 @@ TEST(Finish, IdeResultFileHoldsTheErrorCount) {
     }
     {
         FakeShell fake("", ProgramIn(folder));
-        shell::Run.OptionsText = "/IDE/NOERROR";
-        shell::Run.LogExtension = ".Lcc";
-        shell::Run.ErrorCount = 0;
+        shell::Command.OptionsText = "/IDE/NOERROR";
+        shell::Console.LogExtension = ".Lcc";
+        shell::Status.ErrorCount = 0;
         folder.Write("bin/Compile.Lcc.Ide", "stale\r\n");
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
         EXPECT_EQ(fake.console, "");  // no summary either
@@ -244,9 +244,9 @@ TEST(Finish, IdeResultFileHoldsTheErrorCount) {
     }
     {
         FakeShell fake("", ProgramIn(folder));
-        shell::Run.OptionsText = "/IDE";
-        shell::Run.LogExtension = ".Lcc";
-        shell::Run.ErrorCount = 0;
+        shell::Command.OptionsText = "/IDE";
+        shell::Console.LogExtension = ".Lcc";
+        shell::Status.ErrorCount = 0;
         std::remove((folder.path + "/bin/Compile.Lcc.Ide").c_str());
         EXPECT_TRUE(EndsRun([] { FatalError("Cannot find 'x'"); }));
         EXPECT_FALSE(folder.Exists("bin/Compile.Lcc.Ide"));
@@ -258,9 +258,9 @@ TEST(Finish, IdeResultFileInAFolderThatCannotBeWritten) {
     ScratchFolder folder;
     folder.Write("bin/Compile.Lcc.Ide/x", "");  // a directory stands in the file's place
     FakeShell fake("", ProgramIn(folder));
-    shell::Run.OptionsText = "/IDE";
-    shell::Run.LogExtension = ".Lcc";
-    shell::Run.ErrorCount = 0;
+    shell::Command.OptionsText = "/IDE";
+    shell::Console.LogExtension = ".Lcc";
+    shell::Status.ErrorCount = 0;
     EXPECT_TRUE(EndsRun([] { Finish(""); }));
     std::vector<std::string> lines = testing_support::TextLines(fake.console);
     ASSERT_EQ(lines.size(), 3u) << fake.console;
@@ -273,9 +273,9 @@ TEST(Finish, NoErrorKeepsTheLogAndShellLogsFinished) {
     ScratchFolder folder;
     {
         FakeShell fake("", ProgramIn(folder));
-        shell::Run.OptionsText = "/NOERROR/LOG";
-        ASSERT_TRUE(CreateTextOutput(shell::Run.LogFile, "Compile.Log"));
-        shell::Run.ErrorCount = 1;
+        shell::Command.OptionsText = "/NOERROR/LOG";
+        ASSERT_TRUE(CreateTextOutput(shell::Console.LogFile, "Compile.Log"));
+        shell::Status.ErrorCount = 1;
         LogMessage("step");
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
         EXPECT_EQ(fake.console, "");
@@ -283,9 +283,9 @@ TEST(Finish, NoErrorKeepsTheLogAndShellLogsFinished) {
     }
     {
         FakeShell fake("", ProgramIn(folder), /*console=*/false);
-        shell::Run.OptionsText = "/SHELL/LOG";
-        ASSERT_TRUE(CreateTextOutput(shell::Run.LogFile, "Compile.Log"));
-        shell::Run.ErrorCount = 0;
+        shell::Command.OptionsText = "/SHELL/LOG";
+        ASSERT_TRUE(CreateTextOutput(shell::Console.LogFile, "Compile.Log"));
+        shell::Status.ErrorCount = 0;
         EXPECT_TRUE(EndsRun([] { Finish("Created 'demo.Spin'"); }));
         // No final line end with /SHELL, even when redirected.
         EXPECT_EQ(fake.console, "\r\nNo errors detected - Created 'demo.Spin'\r\n");
@@ -336,10 +336,10 @@ TEST(AddCarriedErrors, NegativeCountsAddNothingAndTheTotalStaysInRange) {
                                            {3, 2147483647, 1000000000},
                                            {999999999, 5, 1000000000}}) {
         FakeShell fake;
-        shell::Run.ErrorCount = row.before;
+        shell::Status.ErrorCount = row.before;
         AddCarriedErrors(row.carried);
-        EXPECT_EQ(shell::Run.ErrorCount, row.after) << row.before << " + " << row.carried;
+        EXPECT_EQ(shell::Status.ErrorCount, row.after) << row.before << " + " << row.carried;
         ReportError("one more");  // cannot overflow
-        EXPECT_EQ(shell::Run.ErrorCount, row.after + 1);
+        EXPECT_EQ(shell::Status.ErrorCount, row.after + 1);
     }
 }

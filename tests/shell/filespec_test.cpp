@@ -13,7 +13,7 @@ namespace {
 
 // Every file the walk hands out for a file list, in order.
 std::vector<std::string> Walk(const std::string& fileList) {
-    shell::Run.FileListText = fileList;
+    shell::Command.FileListText = fileList;
     std::vector<std::string> files;
     for (std::string file = FirstInputFile(); !file.empty(); file = NextInputFile()) files.push_back(file);
     return files;
@@ -106,15 +106,15 @@ TEST(PathTexts, MalformedDirectoriesEndTheRun) {
 TEST(FileWalk, DefaultExtensionsAndCurrentInputFile) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
-    shell::Run.DefaultExtensions = ".$gn";
+    shell::Command.DefaultExtensions = ".$gn";
     folder.Write("sub/Demo.$gn", "");
     folder.Write("Other.$gn", "");
     EXPECT_EQ(Walk("sub\\Demo"), Files{"sub\\Demo.$gn"});
-    EXPECT_EQ(shell::Run.InputFile, "sub\\Demo.$gn");
-    EXPECT_EQ(shell::Run.InputDirectory, "sub\\");
-    EXPECT_EQ(shell::Run.InputPathBase, "sub\\Demo");
-    EXPECT_EQ(shell::Run.InputName, "Demo");
-    EXPECT_EQ(shell::Run.InputExtension, ".$gn");
+    EXPECT_EQ(shell::Current.InputFile, "sub\\Demo.$gn");
+    EXPECT_EQ(shell::Current.InputDirectory, "sub\\");
+    EXPECT_EQ(shell::Current.InputPathBase, "sub\\Demo");
+    EXPECT_EQ(shell::Current.InputName, "Demo");
+    EXPECT_EQ(shell::Current.InputExtension, ".$gn");
     EXPECT_EQ(Walk("Other.*"), Files{"Other.$gn"});
     // Names are matched without regard to case and come back spelled as on disk.
     EXPECT_EQ(Walk("OTHER.$GN"), Files{"Other.$gn"});
@@ -128,21 +128,21 @@ TEST(FileWalk, LogExtensionCandidatesComeInReverseOrder) {
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Optimise");
     for (const char* name : {"demo.$gi", "demo.Lcc.$gi", "demo.$pi", "demo.Lcc.$pi", "demo.$bi", "demo.Lcc.$bi"})
         folder.Write(name, "");
-    shell::Run.DefaultExtensions = ".$gi .$pi .$bi";
-    shell::Run.LogExtension = ".Lcc";
+    shell::Command.DefaultExtensions = ".$gi .$pi .$bi";
+    shell::Console.LogExtension = ".Lcc";
     EXPECT_EQ(Walk("demo"),
               (Files{"demo.Lcc.$bi", "demo.$bi", "demo.Lcc.$pi", "demo.$pi", "demo.Lcc.$gi", "demo.$gi"}));
-    shell::Run.LogExtension = "";
+    shell::Console.LogExtension = "";
     EXPECT_EQ(Walk("demo"), (Files{"demo.$bi", "demo.$pi", "demo.$gi"}));
 }
 
 TEST(FileWalk, WildcardsAndDuplicates) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
-    shell::Run.DefaultExtensions = ".$gn";
+    shell::Command.DefaultExtensions = ".$gn";
     for (const char* name : {"b.$gn", "Demo.$gn", "a.$gn", "notes.txt", "sub/c.$gn"}) folder.Write(name, "");
     EXPECT_EQ(Walk("*.$gn"), (Files{"a.$gn", "b.$gn", "Demo.$gn"}));
-    EXPECT_TRUE(shell::Run.Wild == false);  // set by the command line, not by the walk
+    EXPECT_TRUE(shell::Command.Wild == false);  // set by the command line, not by the walk
     EXPECT_EQ(Walk("Demo.$gn *.$gn"), (Files{"Demo.$gn", "a.$gn", "b.$gn"}));
     EXPECT_EQ(Walk("demo.$gn DEMO a.$gn"), (Files{"Demo.$gn", "a.$gn"}));
     EXPECT_EQ(Walk("*"), (Files{"a.$gn", "b.$gn", "Demo.$gn"}));
@@ -154,7 +154,7 @@ TEST(FileWalk, WildcardSeesFilesCreatedDuringTheWalk) {
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
     folder.Write("a.$gn", "");
     folder.Write("c.$gn", "");
-    shell::Run.FileListText = "*.$gn";
+    shell::Command.FileListText = "*.$gn";
     EXPECT_EQ(FirstInputFile(), "a.$gn");
     folder.Write("b.$gn", "");  // the search starts afresh for every file
     EXPECT_EQ(NextInputFile(), "b.$gn");
@@ -165,7 +165,7 @@ TEST(FileWalk, WildcardSeesFilesCreatedDuringTheWalk) {
 TEST(FileWalk, QuotedNamesAndProgramDirectory) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
-    shell::Run.DefaultExtensions = ".$gn";
+    shell::Command.DefaultExtensions = ".$gn";
     folder.Write("my demo.$gn", "");
     folder.Write("my demo.Lcc.$gn", "");
     folder.Write("bin/Lib.$gn", "");
@@ -175,7 +175,7 @@ TEST(FileWalk, QuotedNamesAndProgramDirectory) {
     // Empty quotes name nothing and do not end the list.
     EXPECT_EQ(Walk("\"\" \"  \" *:Lib.$gn \"\""), Files{"bin\\Lib.$gn"});
     // Candidates found through a default extension keep their spaces.
-    shell::Run.LogExtension = ".Lcc";
+    shell::Console.LogExtension = ".Lcc";
     EXPECT_EQ(Walk("\"my demo\" *:Lib"), (Files{"my demo.Lcc.$gn", "my demo.$gn", "bin\\Lib.$gn"}));
 }
 
@@ -184,7 +184,7 @@ TEST(FileWalk, QuotedNamesAndProgramDirectory) {
 TEST(FileWalk, NamesThatNameNothingArePassedOver) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\Compile");  // the program in the current directory
-    shell::Run.DefaultExtensions = ".$gn";
+    shell::Command.DefaultExtensions = ".$gn";
     for (const char* name : {"a.$gn", "b.$gn", "sub/c.$gn"}) folder.Write(name, "");
     struct Row {
         std::string fileList;
@@ -201,7 +201,7 @@ TEST(FileWalk, NamesThatNameNothingArePassedOver) {
 TEST(FileWalk, ErrorsEndTheRun) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
-    shell::Run.DefaultExtensions = ".$gn";
+    shell::Command.DefaultExtensions = ".$gn";
     folder.Write("Demo.$gn", "");
     folder.Write("sub1/x.$gn", "");
     folder.Write("a?b.$gn", "");  // Windows file systems refuse such a name
@@ -233,7 +233,7 @@ TEST(FileWalk, ErrorsEndTheRun) {
 TEST(FileWalk, HintForANameWhoseDollarPartTheShellTook) {
     ScratchFolder folder;
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Optimise");
-    shell::Run.DefaultExtensions = ".$gi .$pi .$bi";
+    shell::Command.DefaultExtensions = ".$gi .$pi .$bi";
     for (const char* name : {"prog.$pi", "prog.$bi", "sub/only.$gi", "x.lst"}) folder.Write(name, "");
     auto hint = [](const std::string& meant, const std::string& eaten) {
         return "Hint : the shell may have read '" + eaten + "' in '" + meant + "' as a variable - quote the name: '" +

@@ -17,8 +17,8 @@ std::string Screen(void (*screen)(), const std::string& options, const std::stri
     FakeShell fake("C:\\Work\\", executable);
     Identity.productName = "Tavrix Industries LCC Bytecode Generator for the Propeller";
     Identity.versionText = "1.10 #0387";
-    shell::Run.OptionsText = options;
-    shell::Run.LogExtension = logExtension;
+    shell::Command.OptionsText = options;
+    shell::Console.LogExtension = logExtension;
     screen();
     Identity = ProgramIdentity();
     return fake.console;

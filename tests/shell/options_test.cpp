@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -17,8 +20,8 @@ std::string Parse(const std::string& options, const std::vector<std::string>& fi
     ScratchFolder folder;
     for (const std::string& name : files) folder.Write(name, "");
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
-    shell::Run.ErrorCount = -1;
-    shell::Run.OptionsText = options;
+    shell::Status.ErrorCount = -1;
+    shell::Command.OptionsText = options;
     if (!EndsRun([] { ParseBuildOptions(); })) return "";
     EXPECT_EQ(fake.console.substr(0, 2), "\r\n") << options;
     return fake.console.size() > 4 ? fake.console.substr(2, fake.console.size() - 4) : fake.console;
@@ -33,10 +36,10 @@ Settled ParseAndSettle(const std::string& options, const std::vector<std::string
     ScratchFolder folder;
     for (const std::string& name : files) folder.Write(name, "");
     FakeShell fake("", WindowsPath(folder.path) + "\\bin\\Compile");
-    shell::Run.OptionsText = options;
+    shell::Command.OptionsText = options;
     bool ended = EndsRun([] { ParseBuildOptions(); });
     EXPECT_FALSE(ended) << options << ": " << fake.console;
-    const RunState& run = shell::Run;
+    const BuildOptions& run = shell::Options;
     return {run.TvPin, run.TxPin, run.RxPin, run.KernelName, run.AlignVariables, run.AlignNumbers,
             run.NoPack, run.Verbose};
 }
@@ -185,13 +188,13 @@ TEST(OptionEdits, AddAndRemove) {
                                            {"/SPIN", "/SHELL", "/SPIN"},
                                            {"/shell/SPIN/Shell:x", "/SHELL", "/SPIN"},
                                            {"/SPIN", "", "/SPIN"}}) {
-        shell::Run.OptionsText = row.options;
+        shell::Command.OptionsText = row.options;
         RemoveOption(row.name);
-        EXPECT_EQ(shell::Run.OptionsText, row.result) << row.options << " - " << row.name;
+        EXPECT_EQ(shell::Command.OptionsText, row.result) << row.options << " - " << row.name;
     }
-    shell::Run.OptionsText = "/SPIN";
+    shell::Command.OptionsText = "/SPIN";
     AddOption("/NORAM/OBJECT");
-    EXPECT_EQ(shell::Run.OptionsText, "/SPIN/NORAM/OBJECT");
+    EXPECT_EQ(shell::Command.OptionsText, "/SPIN/NORAM/OBJECT");
 }
 
 TEST(OptionWords, WordsAfterTheOptions) {
@@ -212,7 +215,64 @@ TEST(OptionWords, WordsAfterTheOptions) {
              {"/KERNEL:My Kernel", {}},
              {"/SPIN/KERNAL:Old Kernel", {}},
          }) {
-        shell::Run.OptionsText = row.options;
+        shell::Command.OptionsText = row.options;
         EXPECT_EQ(WordsAfterOptions(), row.words) << row.options;
+    }
+}
+
+TEST(OptionEdits, WithoutOptionLeavesTheRunsOptions) {
+    FakeShell fake;
+    shell::Command.OptionsText = "/SPIN/SHELL/BATCH";
+    EXPECT_EQ(WithoutOption("/shell/SPIN/Shell:x/BATCH", Option::Shell), "/SPIN/BATCH");
+    EXPECT_EQ(WithoutOption(WithoutOption(shell::Command.OptionsText, Option::Batch), "/SHELL"), "/SPIN");
+    EXPECT_EQ(shell::Command.OptionsText, "/SPIN/SHELL/BATCH");
+}
+
+// Options are found by substring, so a name held in another is read as that option too.
+// These holdings are meant; a new option that made another would be misread.
+TEST(OptionNames, NoNameHoldsAnotherButThoseMeant) {
+    const std::set<std::pair<std::string, std::string>> meant = {
+        {"/PLL1", "/PLL16"},         {"/ALIGN", "/ALIGN:VAR"},       {"/ALIGN", "/ALIGN:NUM"},
+        {"/LIST", "/LIST:ALL"},      {"/LOG", "/LOG:APPEND"},        {"/ADVANCED", "/ADVANCED:*"},
+    };
+    std::set<std::pair<std::string, std::string>> held;
+    for (int i = 0; i < OptionCount; ++i) {
+        std::string name = OptionName(static_cast<Option>(i));
+        EXPECT_EQ(name, UpperCase(name));
+        EXPECT_EQ(name[0], '/') << name;
+        // The name messages write is found as the option itself ("/BYTECODE" as "/BYTE").
+        EXPECT_TRUE(StartsWith(OptionWritten(static_cast<Option>(i)), name)) << name;
+        for (int j = 0; j < OptionCount; ++j) {
+            std::string other = OptionName(static_cast<Option>(j));
+            if (i != j && other.find(name) != std::string::npos) held.insert({name, other});
+        }
+    }
+    EXPECT_EQ(held, meant);
+}
+
+TEST(Boards, ClockPresets) {
+    FakeShell fake;
+    const std::string tavrix = "/XTAL1/PLL16/118MHZ/TV:12", parallax = "/XTAL1/PLL16/80MHZ/TV:12",
+                      hydra = "/XTAL1/PLL8/10MHZ/TV:12";
+    struct Row {
+        std::string options, preset;
+    };
+    for (const Row& row : std::vector<Row>{
+             {"", ""},
+             {"/SPIN/XTAL1", ""},
+             {"/PROTO", parallax},
+             {"/demo", parallax},
+             {"/HYDRA", hydra},
+             {"/TAVRIX", tavrix},
+             // The Spin Stamp: a 10 MHz crystal and the 8-times PLL, and no TV output.
+             {"/STAMP", "/XTAL1/PLL8/10MHZ"},
+             // The command line names one board, but an input file's options may add a
+             // second: the first of TAVRIX, PROTO, DEMO, HYDRA, STAMP present gives its clock.
+             {"/PROTO/TAVRIX", tavrix},
+             {"/HYDRA/DEMO", parallax},
+             {"/STAMP/HYDRA", hydra},
+         }) {
+        shell::Command.OptionsText = row.options;
+        EXPECT_EQ(BoardClockPreset(), row.preset) << row.options;
     }
 }

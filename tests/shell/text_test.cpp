@@ -60,14 +60,14 @@ const OutputFault OutputFaults[] = {
 TEST(TextOutput, WrittenWholeUnderItsNameOnly) {
     FakeShell fake("");
     ScratchFolder folder;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     EXPECT_TRUE(WriteDemo(3));
     EXPECT_EQ(folder.Read("demo.Spin"), Crlf("line 1\nline 2\nline 3\n"));
     EXPECT_FALSE(folder.Exists("demo.Spin.$$$"));
     EXPECT_TRUE(WriteDemo(1));  // an old file is replaced whole
     EXPECT_EQ(folder.Read("demo.Spin"), Crlf("line 1\n"));
     EXPECT_EQ(fake.console, "");
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 }
 
 TEST(TextOutput, EveryFailureIsCountedAndLeavesNoHalfFile) {
@@ -77,11 +77,11 @@ TEST(TextOutput, EveryFailureIsCountedAndLeavesNoHalfFile) {
             FakeShell fake("");
             ScratchFolder folder;
             if (oldFile) folder.Write("demo.Spin", "old program");
-            shell::Run.ErrorCount = 0;
+            shell::Status.ErrorCount = 0;
             InjectFault(fault.operation, "demo.Spin", fault.nth, fault.error);
             EXPECT_FALSE(WriteDemo(20));
             EXPECT_EQ(fake.console, "Cannot write 'demo.Spin': " + Reason(fault.error) + "\r\n");
-            EXPECT_EQ(shell::Run.ErrorCount, 1);
+            EXPECT_EQ(shell::Status.ErrorCount, 1);
             EXPECT_EQ(folder.Exists("demo.Spin"), oldFile);
             EXPECT_EQ(folder.Read("demo.Spin"), oldFile ? "old program" : "");
             EXPECT_FALSE(folder.Exists("demo.Spin.$$$"));
@@ -92,7 +92,7 @@ TEST(TextOutput, EveryFailureIsCountedAndLeavesNoHalfFile) {
 TEST(TextOutput, TheSystemsReasonIsShown) {
     FakeShell fake("");
     ScratchFolder folder;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     InjectFault(FileOperation::Write, "demo.Spin", 2, ENOSPC);
     WriteDemo(5);
     EXPECT_EQ(fake.console, "Cannot write 'demo.Spin': No space left on device\r\n");
@@ -101,7 +101,7 @@ TEST(TextOutput, TheSystemsReasonIsShown) {
 TEST(TextOutput, FailureWhileTheCommandLineIsProcessedEndsTheRun) {
     FakeShell fake("");
     ScratchFolder folder;
-    shell::Run.ErrorCount = -1;
+    shell::Status.ErrorCount = -1;
     InjectFault(FileOperation::Close, "demo.Spin", 1, EIO);
     EXPECT_TRUE(EndsRun([] { WriteDemo(1); }));
     EXPECT_EQ(fake.console, "\r\nCannot write 'demo.Spin': " + Reason(EIO) + "\r\n");
@@ -113,7 +113,7 @@ TEST(TextOutput, DiscardedOrLeftOpenAtTheEndLeavesTheOldFile) {
     ScratchFolder folder;
     folder.Write("demo.Spin", "old program");
     folder.Write("demo.$pi", "old trace");
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     TextOutput spin, trace;
     ASSERT_TRUE(CreateTextOutput(spin, "demo.Spin"));
     ASSERT_TRUE(CreateTextOutput(trace, "demo.$pi"));
@@ -126,7 +126,7 @@ TEST(TextOutput, DiscardedOrLeftOpenAtTheEndLeavesTheOldFile) {
     EXPECT_EQ(folder.Read("demo.Spin"), "old program");
     EXPECT_EQ(folder.Read("demo.$pi"), "old trace");
     EXPECT_FALSE(folder.Exists("demo.$pi.$$$"));
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     EXPECT_FALSE(CloseTextOutput(trace));  // discarded by the end of the run, never committed
     EXPECT_EQ(folder.Read("demo.$pi"), "old trace");
 }
@@ -161,7 +161,7 @@ TEST(TextInput, ReadErrorIsCountedAndGivesNothing) {
                                            {FileOperation::Open, 1, EACCES}}) {
         SCOPED_TRACE(row.nth);
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         InjectFault(row.operation, "demo.$gn", row.nth, row.error);
         TextInput input;
         EXPECT_FALSE(OpenTextInput(input, "demo.$gn"));
@@ -170,7 +170,7 @@ TEST(TextInput, ReadErrorIsCountedAndGivesNothing) {
         std::string line;
         EXPECT_FALSE(ReadTextLine(input, line));
         EXPECT_EQ(fake.console, "Cannot read 'demo.$gn': " + Reason(row.error) + "\r\n");
-        EXPECT_EQ(shell::Run.ErrorCount, 1);
+        EXPECT_EQ(shell::Status.ErrorCount, 1);
     }
     platform::ResetFakes();
 }
@@ -178,19 +178,19 @@ TEST(TextInput, ReadErrorIsCountedAndGivesNothing) {
 TEST(TextInput, MissingFileIsNoReadError) {
     FakeShell fake("");
     ScratchFolder folder;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     TextInput input;
     EXPECT_FALSE(OpenTextInput(input, "nothere.$gn"));
     EXPECT_FALSE(input.failed);
     EXPECT_EQ(fake.console, "");
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 }
 
 TEST(TextInput, ReadErrorWhileTheCommandLineIsProcessedEndsTheRun) {
     FakeShell fake("");
     ScratchFolder folder;
     folder.Write("demo.Cmd", "demo.$gn /SPIN\r\n");
-    shell::Run.ErrorCount = -1;
+    shell::Status.ErrorCount = -1;
     InjectFault(FileOperation::Read, "demo.Cmd", 1, EIO);
     TextInput input;
     EXPECT_TRUE(EndsRun([&] { OpenTextInput(input, "demo.Cmd"); }));
@@ -204,11 +204,11 @@ TEST(TextInput, FarTooLargeIsRefusedBeforeReading) {
     ScratchFolder folder;
     folder.Write("big.$gn", "");
     std::filesystem::resize_file(std::filesystem::path(folder.path) / "big.$gn", 500 * 1000 * 1000);
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     TextInput input;
     EXPECT_TRUE(EndsRun([&] { OpenTextInput(input, "big.$gn"); }));
     EXPECT_EQ(fake.console, "\r\nCannot read 'big.$gn': too large (500000000 bytes, at most 16777216 bytes)\r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, -1);
+    EXPECT_EQ(shell::Status.ErrorCount, -1);
 
     fake.console.clear();
     std::filesystem::resize_file(std::filesystem::path(folder.path) / "big.$gn", MaxTextInputBytes);
@@ -219,7 +219,7 @@ TEST(TextInput, FarTooLargeIsRefusedBeforeReading) {
 // A device tells no size; the reading itself keeps to the limit.
 TEST(TextInput, EndlessDeviceIsRefusedAtTheLimit) {
     FakeShell fake("");
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     TextInput input;
     EXPECT_TRUE(EndsRun([&] { OpenTextInput(input, "\\dev\\zero"); }));
     EXPECT_EQ(TextLines(fake.console).at(1).rfind("Cannot read '\\dev\\zero': too large (", 0), 0u) << fake.console;
@@ -253,10 +253,10 @@ std::string ProgramIn(const ScratchFolder& folder) { return WindowsPath(folder.p
 TEST(SideFiles, LogThatCannotBeWrittenIsShownOnceAboveTheSummary) {
     ScratchFolder folder;
     FakeShell fake("", ProgramIn(folder));
-    shell::Run.OptionsText = "/LOG";
-    shell::Run.ErrorCount = 0;
+    shell::Command.OptionsText = "/LOG";
+    shell::Status.ErrorCount = 0;
     InjectFault(FileOperation::Write, "Compile.Log", 3, ENOSPC);
-    ASSERT_TRUE(CreateTextInPlace(shell::Run.LogFile, "Compile.Log"));
+    ASSERT_TRUE(CreateTextInPlace(shell::Console.LogFile, "Compile.Log"));
     for (int k = 0; k < 50; ++k) LogMessage("step " + std::to_string(k));
     EXPECT_TRUE(EndsRun([] { Finish("Created 'demo.Spin'"); }));
     EXPECT_EQ(fake.console, "Cannot write 'Compile.Log': " + Reason(ENOSPC) +
@@ -270,9 +270,9 @@ TEST(SideFiles, IdeResultThatCannotBeWrittenLeavesNone) {
         ScratchFolder folder;
         folder.Write("Compile.Lcc.Ide", "0\r\n");  // an old result claiming success
         FakeShell fake("", ProgramIn(folder));
-        shell::Run.OptionsText = "/IDE";
-        shell::Run.LogExtension = ".Lcc";
-        shell::Run.ErrorCount = 0;
+        shell::Command.OptionsText = "/IDE";
+        shell::Console.LogExtension = ".Lcc";
+        shell::Status.ErrorCount = 0;
         ReportError("Kernel Mistake : x");
         InjectFault(operation, "Compile.Lcc.Ide", 1, EIO);
         EXPECT_TRUE(EndsRun([] { Finish(""); }));
@@ -293,7 +293,7 @@ TEST(SideFiles, RememberedCommandLineThatCannotBeWrittenStaysAsItWas) {
     InjectFault(FileOperation::Write, "Compile.Ini", 2, ENOSPC);
     ReadCommandLine(".$gn", true);
     EXPECT_EQ(fake.console, "Cannot write 'Compile.Ini': " + Reason(ENOSPC) + "\r\n");
-    EXPECT_EQ(shell::Run.FileListText, "demo.$gn");  // the work goes on
+    EXPECT_EQ(shell::Command.FileListText, "demo.$gn");  // the work goes on
     EXPECT_EQ(folder.Read("Compile.Ini"), "old.$gn\r\n");
     EXPECT_FALSE(folder.Exists("Compile.Ini.$$$"));
 }
@@ -306,7 +306,7 @@ TEST(SideFiles, RememberedCommandLineThatCannotBeRead) {
     InjectFault(FileOperation::Read, "Compile.Ini", 1, EIO);
     ReadCommandLine(".$gn", true);
     EXPECT_EQ(fake.console, "Cannot read 'Compile.Ini': " + Reason(EIO) + "\r\n");
-    EXPECT_EQ(shell::Run.FileListText, "");
+    EXPECT_EQ(shell::Command.FileListText, "");
 }
 
 TEST(SideFiles, LogThatCannotBeCreated) {
@@ -317,7 +317,7 @@ TEST(SideFiles, LogThatCannotBeCreated) {
     Identity.defaultExtensions = ".$gn";
     InjectFault(FileOperation::Open, "Compile.Lcc.Log", 1, EACCES);
     ProcessCommandLine(".$gn");
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     LogMessage("step");
     EXPECT_TRUE(EndsRun([] { Finish(""); }));
     EXPECT_EQ(fake.console, "\r\nCannot create 'Compile.Lcc.Log': " + Reason(EACCES) +
@@ -333,10 +333,10 @@ TEST(OutOfMemory, EndsTheRunWithAMessageOfItsOwn) {
     InstallOutOfMemoryHandler();
     std::new_handler handler = std::get_new_handler();
     ASSERT_NE(handler, nullptr);
-    shell::Run.ErrorCount = 0;
-    shell::Run.InputFile = "demo.$gn";
+    shell::Status.ErrorCount = 0;
+    shell::Current.InputFile = "demo.$gn";
     EXPECT_TRUE(EndsRun([&] { handler(); }));
     EXPECT_EQ(fake.console, "\r\nOut of memory working on 'demo.$gn'\r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, -1);
+    EXPECT_EQ(shell::Status.ErrorCount, -1);
     std::set_new_handler(nullptr);
 }
