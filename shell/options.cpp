@@ -119,8 +119,7 @@ std::vector<Option> BoardOptions() {
 }
 
 // Options of which at most one may be given. Columns: the options counted, the message
-// when more than one is present (null: "Conflicting " and their names, the last joined
-// by "or", then " options").
+// when more than one is present (null: ConflictMessage names them).
 struct ExclusiveGroup {
     std::vector<Option> options;
     const char* message;
@@ -145,7 +144,7 @@ const ExclusiveGroup GroupsAfterObjectCheck[] = {
 const Option UnsupportedOptions[] = {Option::Binary,   Option::Eeprom, Option::NoRam, Option::Rom,
                                      Option::Threaded, Option::Lmm,    Option::Pasm,  Option::NoEnv};
 
-// "/A, /B or /C", and "/A and /B" for two.
+// "Conflicting /A, /B or /C options", and "Conflicting /A and /B options" for two.
 std::string ConflictMessage(const ExclusiveGroup& group) {
     if (group.message) return group.message;
     std::string names;

@@ -352,7 +352,7 @@ std::string WithoutOption(const std::string& options, Option option);
 // adds the options of its clock to an input file's options, and has a line in the help.
 struct Board {
     Option option;
-    const char* tvPin;        // the pins it gives (pin results without sign)
+    const char* tvPin;        // the pins it gives: "-1" none, else a pin number without sign
     const char* txPin;
     const char* rxPin;
     const char* clockPreset;  // options naming its clock

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "shell/platform/platform.h"
@@ -47,12 +48,22 @@ OptionsRead ReadOptions(const std::string& options) {
     return read;
 }
 
-// The options of the tool shell and of Compile, as OptionPresent searches them.
-const char* const ChainOptionNames[] = {
-    "/SPIN",  "/BINARY", "/EEPROM", "/OBJECT", "/TEST",  "/DEBUG",  "/BYTE",    "/THREAD", "/LMM",     "/PASM",
-    "/PROTO", "/DEMO",   "/HYDRA",  "/STAMP",  "/TAVRIX", "/NOLIST", "/LIST",   "/XTAL1",  "/XINPUT",  "/RCSLOW",
-    "/RCFAST", "/PLL1",  "/NORAM",  "/ROM",    "/NOENV", "/TV",     "/TX",      "/RX",     "/ALIGN",   "/NOPACK",
-    "/VERBOSE", "/KERNEL", "/KERNAL", "/LOG",  "/NOMAKE", "/ADVANCED", "/COGDEBUGGER", "MHZ"};
+// The options of the tool shell and of Compile, as OptionPresent searches them: every
+// option but Build's own (and the reporting options Build keeps for itself), a kernel
+// template's condition, and the frequency options' common part.
+std::vector<std::string> ChainOptionNames() {
+    using shell::Option;
+    const std::vector<Option> own = {Option::Run, Option::NoTidy, Option::Steps,   Option::Tools, Option::Clib,
+                                     Option::Ide, Option::NoError, Option::Shell, Option::Batch, Option::ExitCode};
+    std::vector<std::string> names;
+    for (int i = 0; i < shell::OptionCount; ++i) {
+        Option option = static_cast<Option>(i);
+        if (std::find(own.begin(), own.end(), option) == own.end()) names.push_back(shell::OptionName(option));
+    }
+    names.push_back("/COGDEBUGGER");
+    names.push_back("MHZ");
+    return names;
+}
 
 }  // namespace
 
@@ -108,9 +119,10 @@ TEST(BuildOptions, NoNameHoldsAnotherOne) {
     for (const char* own : {"/RUN", "/NOTIDY", "/STEPS:5", "/TOOLS:X", "/CLIB:X"}) {
         FakeShell fake;
         shell::Command.OptionsText = own;
-        for (const char* chain : ChainOptionNames) EXPECT_FALSE(shell::OptionPresent(chain)) << own << " " << chain;
+        for (const std::string& chain : ChainOptionNames())
+            EXPECT_FALSE(shell::OptionPresent(chain)) << own << " " << chain;
     }
-    for (const char* chain : ChainOptionNames) {
+    for (const std::string& chain : ChainOptionNames()) {
         std::string option = chain[0] == '/' ? chain : std::string("/80") + chain;
         OptionsRead read = ReadOptions(option);
         EXPECT_EQ(read.chain, option);
