@@ -9,11 +9,14 @@
 
 #include "builder/front.h"
 #include "bytecode/instructions.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace builder {
 
 namespace {
+
+using bytecode::SplitWord;
 
 // Columns: lcc operator name without its type letters, operands it takes, whether it is a
 // statement (leaves no value). CALLV is a statement too, RETV takes no operand and
@@ -396,12 +399,6 @@ std::string Unquoted(const std::string& text) {
 }
 
 }  // namespace
-
-void SplitWord(const std::string& text, std::string& word, std::string& rest) {
-    const size_t space = text.find(' ');
-    word = text.substr(0, space);
-    rest = space == std::string::npos ? "" : shell::TrimLeft(text.substr(space + 1));
-}
 
 void SplitOperatorWord(const std::string& word, std::string& name, std::string& type) {
     size_t letters = 0;

@@ -20,8 +20,6 @@ namespace builder {
 
 namespace {
 
-const int32_t FirstCoreNumber = 0xC0;  // core opcodes are numbered from here; below are pushes
-
 bool FileReadable(const std::string& name) {
     shell::TextInput input;
     if (!shell::OpenTextInput(input, name)) return false;
@@ -86,7 +84,9 @@ void CheckKernelRoutines() {
     }
     for (int32_t k = 1; k <= bytecode::Opcodes.opcodeCount; ++k) {
         const bytecode::OpcodeListEntry& entry = bytecode::Opcode(k);
-        if (entry.link != bytecode::CoreOpcode || entry.number < FirstCoreNumber || entry.count <= 0) continue;
+        if (entry.kind != bytecode::ImplementationKind::Core || entry.number < bytecode::FirstCoreNumber ||
+            entry.count <= 0)
+            continue;
         std::string routine = entry.name;
         if (routine.size() > 3) routine[3] = '_';
         require(routine, entry.name);

@@ -46,7 +46,7 @@ std::string KernelWithEveryLibrary() {
                                           "' <<LIB STRLEN 1>>\r\n_strlen\r\n");
     std::string routines;
     for (int n = 0; n < bytecode::EquivalenceRowCount; ++n) {
-        if (bytecode::KindOfRow(bytecode::EquivalenceTable[n]) != bytecode::RowKind::Library) continue;
+        if (bytecode::KindOfRow(bytecode::EquivalenceTable[n]) != bytecode::ImplementationKind::Library) continue;
         const std::string opcode = bytecode::EquivalenceTable[n].opcode;
         const std::string label = "LIB_" + opcode.substr(0, 3) + "_" + opcode.substr(4);
         if (kernel.find("\n" + label) == std::string::npos) routines += label + "\r\n";

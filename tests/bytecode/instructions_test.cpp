@@ -8,18 +8,18 @@
 using namespace bytecode;
 
 TEST(EquivalenceTable, DividesIntoCoreNamedNoCodeAndLibraryRows) {
-    std::map<RowKind, int> counts;
+    std::map<ImplementationKind, int> counts;
     int untyped = 0;
     for (int n = 0; n < EquivalenceRowCount; ++n) {
         counts[KindOfRow(EquivalenceTable[n])] += 1;
         if (std::string(EquivalenceTable[n].implementation).empty()) untyped += 1;
     }
     EXPECT_EQ(EquivalenceRowCount, 363);
-    EXPECT_EQ(counts[RowKind::Core], 55);
+    EXPECT_EQ(counts[ImplementationKind::Core], 55);
     EXPECT_EQ(untyped, 6);
-    EXPECT_EQ(counts[RowKind::Named], 261);
-    EXPECT_EQ(counts[RowKind::NoCode], 10);
-    EXPECT_EQ(counts[RowKind::Library], 37);
+    EXPECT_EQ(counts[ImplementationKind::Named], 261);
+    EXPECT_EQ(counts[ImplementationKind::NoCode], 10);
+    EXPECT_EQ(counts[ImplementationKind::Library], 37);
 }
 
 TEST(EquivalenceTable, LibraryRowsInStoredOrder) {
@@ -31,7 +31,7 @@ TEST(EquivalenceTable, LibraryRowsInStoredOrder) {
         "MPY.F32", "NEG.F32", "S2F.F32", "SQR.F32", "SUB.F32"};
     std::vector<std::string> library;
     for (int n = 0; n < EquivalenceRowCount; ++n)
-        if (KindOfRow(EquivalenceTable[n]) == RowKind::Library) {
+        if (KindOfRow(EquivalenceTable[n]) == ImplementationKind::Library) {
             library.push_back(EquivalenceTable[n].opcode);
             EXPECT_EQ(std::string(EquivalenceTable[n].implementation), library.back() + " LIB");
         }
@@ -63,7 +63,7 @@ TEST(EquivalenceTable, StoredOrderOfMnemonicsAndTypes) {
 
 TEST(EquivalenceTable, NamedRowsNameExistingRows) {
     for (int n = 0; n < EquivalenceRowCount; ++n) {
-        if (KindOfRow(EquivalenceTable[n]) == RowKind::Named) {
+        if (KindOfRow(EquivalenceTable[n]) == ImplementationKind::Named) {
             EXPECT_NE(FindEquivalence(EquivalenceTable[n].implementation), 0) << EquivalenceTable[n].opcode;
         }
     }
