@@ -19,8 +19,10 @@ namespace {
 using bytecode::SplitWord;
 
 // Columns: lcc operator name without its type letters, operands it takes, whether it is a
-// statement (leaves no value). CALLV is a statement too, RETV takes no operand and
-// CALLB takes two (the routine and the result's address); see OperatorShape.
+// statement (leaves no value). CALLV is a statement too, RETV takes no operand and CALLB
+// takes two (the routine and the result's address); see OperatorShape. ORDER:
+// bytecode/lcc.cpp's operator table converts the same operators; an operator in one needs
+// a row in the other.
 struct OperatorRow {
     const char* name;
     int operands;

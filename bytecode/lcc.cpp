@@ -30,7 +30,9 @@ enum class OperatorForm {
 };
 
 // Columns: lcc operator name (type letters removed), form, mnemonic, text (the address
-// prefix, or the conversion's source letter).
+// prefix, or the conversion's source letter). ORDER: builder/front_trees.cpp's operator
+// table lists the same operators with their operand counts; an operator in one needs a
+// row in the other.
 struct OperatorRow {
     const char* lcc;
     OperatorForm form;

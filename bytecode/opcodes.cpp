@@ -66,7 +66,8 @@ void ListLibraryGroup(shell::TextOutput& output, const std::string& title, bool 
     }
 }
 
-// Columns: first and last number, full-form range, Opc, name.
+// Columns: first and last number, full-form range, Opc, name. ORDER: the push forms' byte
+// map (opcodes.h) and their kinds (PushKind).
 struct PushGroup {
     int32_t first, last;
     const char* range;

@@ -42,23 +42,13 @@ const int32_t RuleWidth = 80;
 const char* const FunctionMark = "function ";  // a function's line in lcc's symbol listing
 
 // ---------------------------------------------------------------------------------
-// The store as the writer walks it.
-
-int32_t LastSlot() {
-    const int32_t room = static_cast<int32_t>(Bytecode.slots.size()) - 1;
-    return std::max(0, std::min(Bytecode.codeCount, room));
-}
-
-int32_t LastRecord() {
-    const int32_t room = static_cast<int32_t>(Bytecode.data.size()) - 1;
-    return std::max(0, std::min(Bytecode.dataCount, room));
-}
+// The store as the writer walks it: slots 1..codeCount and records 1..dataCount, which
+// the store keeps within its room.
 
 // Slots deleted by the optimiser and empty slots are no part of the image, as they are
 // no part of a saved bytecode file.
 int32_t NextLiveSlot(int32_t n) {
-    const int32_t last = LastSlot();
-    while (n <= last && !bytecode::IsLiveSlot(Slot(n))) ++n;
+    while (n <= Bytecode.codeCount && !bytecode::IsLiveSlot(Slot(n))) ++n;
     return n;
 }
 
@@ -214,7 +204,7 @@ std::string ValuedVariableLine(const std::string& name, int32_t first) {
     std::string values;
     int32_t length = 0;
     bool anyValue = false;
-    for (int32_t n = first; n <= LastSlot() && Slot(n).opcode == head.opcode; n = NextLiveSlot(n + 1)) {
+    for (int32_t n = first; n <= Bytecode.codeCount && Slot(n).opcode == head.opcode; n = NextLiveSlot(n + 1)) {
         const std::string value = Slot(n).prefix + Slot(n).operand;
         if (value != "0") anyValue = true;
         values += (length == 0 ? "" : ",") + value;
@@ -229,10 +219,10 @@ std::string ValuedVariableLine(const std::string& name, int32_t first) {
 // Global variables: labels beginning with "@" directly followed by a data directive.
 void WriteVariables() {
     std::vector<std::string> lines;
-    for (int32_t n = 1; n <= LastSlot(); ++n) {
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
         if (Slot(n).opcode != bytecode::LabelOpcode || !shell::StartsWith(Slot(n).operand, "@")) continue;
         const int32_t first = NextLiveSlot(n + 1);
-        if (first > LastSlot()) continue;
+        if (first > Bytecode.codeCount) continue;
         if (Slot(first).opcode == bytecode::SkipItem)
             lines.push_back(ReservedVariableLine(Slot(n).operand, Slot(first)));
         else if (bytecode::IsValueItem(Slot(first).opcode))
@@ -333,7 +323,7 @@ void StartGeneratorFile(const std::string& name, const std::string& programFile)
 // generator file is written, so that its ERRS line holds them: a generator file never
 // claims fewer errors than its program has.
 void CheckImageCodes() {
-    for (int32_t n = NextLiveSlot(1); n <= LastSlot(); n = NextLiveSlot(n + 1)) {
+    for (int32_t n = NextLiveSlot(1); n <= Bytecode.codeCount; n = NextLiveSlot(n + 1)) {
         const Instruction& slot = Slot(n);
         const std::string mnemonic = Mnemonic(slot.opcode);
         if (slot.opcode == bytecode::LabelOpcode || slot.opcode == bytecode::EndOpcode ||
@@ -364,8 +354,8 @@ void WriteImage() {
     int32_t slot = NextLiveSlot(1);
     int32_t record = 1;
     for (;;) {
-        const bool slotLeft = slot <= LastSlot();
-        const bool recordLeft = record <= LastRecord();
+        const bool slotLeft = slot <= Bytecode.codeCount;
+        const bool recordLeft = record <= Bytecode.dataCount;
         if (!slotLeft && !recordLeft) break;
         if (recordLeft && (!slotLeft || Bytecode.data[static_cast<size_t>(record)].line <= Slot(slot).line)) {
             const bytecode::DataRecord& data = Bytecode.data[static_cast<size_t>(record)];
@@ -416,7 +406,7 @@ bool IsLibraryCall(const std::string& opcode, const std::string& prefix) {
 
 void WriteItem(int32_t index, const std::string& label, const std::string& kind, const std::string& prefix,
                const std::string& operand) {
-    const bool slotItem = index > 0 && index <= LastSlot();
+    const bool slotItem = index > 0 && index <= Bytecode.codeCount;
     if (slotItem && !Writer.DataWritten && Bytecode.dataStart > 0 && index >= Bytecode.dataStart) {
         WriteTextLine(Writer.GeneratorFile, "DATA");
         WriteTextLine(Writer.ListingFile, "");

@@ -166,3 +166,50 @@ TEST(Instruction, SpecialRegistersAndTypes) {
     EXPECT_TRUE(IsMnemonic("SQR"));
     EXPECT_FALSE(IsMnemonic("BYTE"));
 }
+
+TEST(DataItems, UnitsValuesAndTheIntegerItemOfEachSize) {
+    struct Row {
+        std::string opcode;
+        bool item, value;
+        int32_t unit;
+    };
+    for (const Row& row : std::vector<Row>{{"BYTE", true, true, 1},
+                                           {"CHAR", true, true, 1},
+                                           {"WORD", true, true, 2},
+                                           {"LONG", true, true, 4},
+                                           {"REAL", true, true, 4},
+                                           {"SKIP", true, false, 0},
+                                           {"LAB", false, false, 0},
+                                           {"END", false, false, 0},
+                                           {"byte", false, false, 0},
+                                           {"LONG.I32", false, false, 0},
+                                           {"", false, false, 0}}) {
+        EXPECT_EQ(IsDataItem(row.opcode), row.item) << row.opcode;
+        EXPECT_EQ(FindDataItem(row.opcode) != nullptr, row.item) << row.opcode;
+        EXPECT_EQ(IsValueItem(row.opcode), row.value) << row.opcode;
+        EXPECT_EQ(DataItemUnit(row.opcode), row.unit) << row.opcode;
+    }
+    EXPECT_EQ(DataItemCount, 6);
+    EXPECT_EQ(std::string(IntegerItem(1)), "BYTE");
+    EXPECT_EQ(std::string(IntegerItem(2)), "WORD");
+    EXPECT_EQ(std::string(IntegerItem(4)), "LONG");
+    EXPECT_EQ(std::string(IntegerItem(3)), "BYTE");
+}
+
+TEST(OperandPrefixes, PushKindsAndTheLongestPrefixFirst) {
+    struct Row {
+        std::string text, prefix;
+        PushKind kind;  // of a push with that prefix
+    };
+    for (const Row& row : std::vector<Row>{{"#MEM+x", "#MEM+", PushKind::Memory},
+                                           {"#ARG+8", "#ARG+", PushKind::Arguments},
+                                           {"#LOC+4", "#LOC+", PushKind::Locals},
+                                           {"#LIB+0", "#LIB+", PushKind::Plain},
+                                           {"#-5", "#", PushKind::Plain},
+                                           {"#MEM", "#", PushKind::Plain},
+                                           {"x", "", PushKind::Plain},
+                                           {"", "", PushKind::Plain}}) {
+        EXPECT_EQ(PrefixOfOperand(row.text), row.prefix) << row.text;
+        EXPECT_EQ(PushKindOfPrefix(PrefixOfOperand(row.text)), row.kind) << row.text;
+    }
+}
