@@ -96,7 +96,7 @@ void SetDataLine(int32_t n, int32_t line) {
 }
 
 void SetDataStart(int32_t slot) {
-    assert(StoreIsSound() && slot >= 1 && slot <= TheStore.codeCount + 1);
+    assert(StoreIsSound() && slot >= 0 && slot <= TheStore.codeCount + 1);
     TheStore.dataStart = slot;
 }
 

@@ -79,7 +79,7 @@ void TruncateProgram(int32_t count);
 void BringToFront(int32_t first);
 // The origin line of data record n (1..dataCount).
 void SetDataLine(int32_t n, int32_t line);
-// The data area's first slot (1..codeCount + 1).
+// The data area's first slot (1..codeCount + 1), or 0: not known, no data area.
 void SetDataStart(int32_t slot);
 // The lcc line counter of the conversion (a stage that feeds it lines of its own).
 void SetLccLine(int32_t line);
