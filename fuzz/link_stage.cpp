@@ -6,7 +6,7 @@
 #include "builder/builder.h"
 #include "bytecode/store.h"
 #include "fuzz/fuzz_support.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
 #include "shell/shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

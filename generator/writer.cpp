@@ -12,7 +12,9 @@
 #include "bytecode/opcodes.h"
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/header.h"
+#include "generator/tables.h"
+#include "generator/writer.h"
 
 namespace generator {
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-#include "generator/generator.h"
+#include "generator/header.h"
+#include "generator/inserts.h"
+#include "generator/reader.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -27,7 +31,7 @@ struct BoxFixture {
     }
     ~BoxFixture() {
         shell::CloseTextOutput(output);
-        shell::CloseTextOutput(Expansion.SpinFile);
+        shell::CloseTextOutput(SpinOutput.SpinFile);
         ResetGenerator();
         shell::Identity = shell::ProgramIdentity();
     }
@@ -180,11 +184,11 @@ TEST(HeaderBox, LongPathAndOptionsWrap) {
 TEST(InsertHeader, WritesTheBoxToTheSpinFile) {
     BoxFixture fixture;
     shell::Run.InputPathBase = "demo";
-    shell::CreateTextOutput(Expansion.SpinFile, "demo.Spin");
-    Expansion.BlankPending = true;
+    shell::CreateTextOutput(SpinOutput.SpinFile, "demo.Spin");
+    SpinOutput.BlankPending = true;
     InsertHeader();
-    EXPECT_FALSE(Expansion.BlankPending);
-    shell::CloseTextOutput(Expansion.SpinFile);
+    EXPECT_FALSE(SpinOutput.BlankPending);
+    shell::CloseTextOutput(SpinOutput.SpinFile);
     std::string written = fixture.folder.Read("demo.Spin");
     EXPECT_EQ(written.substr(0, Rule.size() + 1), Crlf(Rule));
     EXPECT_NE(written.find(Crlf(Line("Source Filename", "C:\\Work\\demo.c"))), std::string::npos);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -162,7 +163,7 @@ TEST_F(ReaderTest, DamagedFiles) {
         EXPECT_TRUE(EndsRun([&] { Generate("demo", row.text); }));
         EXPECT_EQ(fake.console, "\r\nInternal Error in Compile : " + row.message + "\r\n");
         EXPECT_EQ(folder.Exists("demo.Spin"), row.spinWritten);
-        EXPECT_FALSE(Tables.GeneratorFile.isOpen);
+        EXPECT_FALSE(Input.GeneratorFile.isOpen);
     }
 }
 
