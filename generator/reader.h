@@ -2,9 +2,9 @@
 // generator tables from a ".$gn" file section by section and, at the CODE section, runs the
 // kernel template expander.
 //
-// Layer: the top of the Compile side, above the expander, the generator tables and the
-// records it resets; uses the bytecode's data items (the VARS types) and the shell. Nothing
-// of the generator calls it.
+// Layer: the top of the Compile side. Uses the expander, the generator tables, the resets of
+// the checker's and the Spin output channel's records, the bytecode's data-item table (the
+// VARS types) and the shell. Nothing of the generator calls it.
 #pragma once
 
 namespace generator {
@@ -14,7 +14,7 @@ namespace generator {
 // and fuzz targets between their runs. The writer's record is the writer's own.
 void ResetGenerator();
 
-// Generates the Spin program from the input file the shell's walk stands at.
+// Generates the Spin program of the current input file (the shell's InputFile).
 void GenerateSpin();
 
 }  // namespace generator

@@ -19,7 +19,7 @@ enum class SpinSection { None, Con, Var, Obj, Pub, Pri, Dat };
 enum class SpinWordRole {
     Other,         // reserved, and nothing more
     Section,       // a section header ("CON", "DAT")
-    Size,          // a size of data: "BYTE", "WORD", "LONG" (VAR declarations, DAT data)
+    Size,          // a size of data, BYTE, WORD or LONG (VAR declarations, DAT data)
     Layout,        // an assembly layout directive: "ORG", "RES", "FIT"
     Jump,          // an instruction that jumps to its destination operand: "JMP", "CALL"
     RegisterJump,  // one that jumps to its source operand: "TJZ", "TJNZ", "DJNZ", "JMPRET"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bytecode/instructions.h"
 #include "generator/reader.h"
 #include "generator/tables.h"
 #include "shell/shell.h"
@@ -95,6 +96,25 @@ TEST_F(ReaderTest, TablesCarryOverBetweenFiles) {
     Generate("three", "KERN\nKernel_T\nLIBS\n0\nOPCS\n1\n80 NUM.K1\nCODE\n");
     EXPECT_EQ(TablesText(), "O 128|NUM_K1\nU 128\n");
     EXPECT_TRUE(folder.Exists("three.Spin"));
+}
+
+// A VARS line's type is the VarNames table's number for the data item it names, whatever
+// the order of the data-item table (which the reader's numbers follow row by row).
+TEST_F(ReaderTest, VariableTypesOfEveryDataItem) {
+    struct Row {
+        const char* item;
+        int32_t type;
+    };
+    const std::vector<Row> rows = {{"BYTE", 1}, {"WORD", 2}, {"CHAR", 3}, {"LONG", 4}, {"REAL", 5}, {"SKIP", 0}};
+    ASSERT_EQ(rows.size(), static_cast<size_t>(bytecode::DataItemCount));
+    std::string vars = "VARS\n" + std::to_string(rows.size()) + "\n", expected;
+    for (const Row& row : rows) {
+        ASSERT_TRUE(bytecode::IsDataItem(row.item)) << row.item;
+        vars += std::string(row.item) + " 0010 @v\n";
+        expected += "V " + std::to_string(row.type) + "|16|@v\n";
+    }
+    Generate("demo", "KERN\nKernel_T\n" + vars + "CODE\n");
+    EXPECT_EQ(TablesText(), expected);
 }
 
 TEST_F(ReaderTest, FlagAddsOptionsForTheFile) {
