@@ -1,6 +1,6 @@
 // A fixture for the tests of what writes into an expansion: the Spin file "demo.Spin" and
-// the checker's trace file "demo.$pi" open in a scratch folder, with the generator tables
-// and the expansion state fresh and no error counted.
+// the checker's trace file "demo.$pi" open in a scratch folder, with every generator record
+// at the run's start (ResetGenerator) and no error counted.
 #pragma once
 
 #include <gtest/gtest.h>
