@@ -12,7 +12,7 @@
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
 #include "bytecode/text.h"
-#include "generator/generator.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 
 namespace builder {

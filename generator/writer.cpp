@@ -13,7 +13,9 @@
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "bytecode/text.h"
-#include "generator/generator.h"
+#include "generator/header.h"
+#include "generator/tables.h"
+#include "generator/writer.h"
 
 namespace generator {
 

@@ -13,7 +13,8 @@
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "bytecode/opcodes.h"
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/tables.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
