@@ -192,7 +192,8 @@ Disassembly DisassembleGeneratorText(const std::vector<std::string>& lines) {
     const std::vector<CodeLine> code = ReadCodeLines(lines, result.dataAddress);
     const std::vector<uint8_t> image = ImageOf(code);
     for (const CodeLine& line : code) {
-        DecodedItem item = bytecode::IsDataItem(line.word) ? DecodeData(line) : DecodeAt(image, line.address, names, result);
+        DecodedItem item =
+            bytecode::IsDataItem(line.word) ? DecodeData(line) : DecodeAt(image, line.address, names, result);
         item.bytes = line.bytesText;
         item.label = line.label;
         if (item.length != static_cast<int32_t>(line.bytes.size()))

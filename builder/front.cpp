@@ -103,7 +103,8 @@ void AddStartUpCode(const std::vector<PointerItem>& pointers) {
 void KeepSignedShifts() {
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
         const std::string& opcode = Slot(n).opcode;
-        if (shell::StartsWith(opcode, "SHR.S")) bytecode::SetSlotField(n, bytecode::SlotField::Opcode, "ASR" + opcode.substr(3));
+        if (shell::StartsWith(opcode, "SHR.S"))
+            bytecode::SetSlotField(n, bytecode::SlotField::Opcode, "ASR" + opcode.substr(3));
     }
 }
 
