@@ -10,6 +10,7 @@
 #include "builder/builder.h"
 #include "builder/disassemble.h"
 #include "builder/place.h"
+#include "bytecode/instructions.h"
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
@@ -87,9 +88,7 @@ void CheckKernelRoutines() {
         if (entry.kind != bytecode::ImplementationKind::Core || entry.number < bytecode::FirstCoreNumber ||
             entry.count <= 0)
             continue;
-        std::string routine = entry.name;
-        if (routine.size() > 3) routine[3] = '_';
-        require(routine, entry.name);
+        require(bytecode::KernelRoutineName(entry.name), entry.name);
     }
 }
 

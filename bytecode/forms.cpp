@@ -29,12 +29,6 @@ bool WritesNothing(const Instruction& slot) { return !IsLiveSlot(slot) || Mnemon
 // "_MEM", "_LOC", "_ARG" or "_LIB" for an address or library prefix, "" for "#" or none.
 std::string PrefixSuffix(const std::string& prefix) { return prefix.size() > 1 ? "_" + prefix.substr(1, 3) : ""; }
 
-// The kernel routine of an opcode: "ADD.I32" gives "ADD_I32", "ENT" stays.
-std::string RoutineName(std::string opcode) {
-    if (opcode.size() >= 4 && opcode[3] == '.') opcode[3] = '_';
-    return opcode;
-}
-
 // Labels, data items, SKIP and END, alike in every form. False for any other slot.
 bool WriteLabelOrData(shell::TextOutput& output, const Instruction& slot) {
     if (slot.opcode == LabelOpcode)
@@ -101,7 +95,7 @@ void WriteCode(shell::TextOutput& output, const FormWords& words) {
         } else if (words.inlineArithmetic && (slot.opcode == "ADD.S32" || slot.opcode == "SUB.S32")) {
             WriteInlineArithmetic(output, slot.line, slot.opcode == "ADD.S32" ? "add" : "sub");
         } else {
-            WriteOperation(output, slot.line, words.enter, mark + RoutineName(slot.opcode));
+            WriteOperation(output, slot.line, words.enter, mark + KernelRoutineName(slot.opcode));
         }
     }
 }

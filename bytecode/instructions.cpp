@@ -344,6 +344,12 @@ ImplementationKind KindOfRow(const EquivalenceRow& row) {
 
 std::string Mnemonic(const std::string& opcode) { return opcode.substr(0, 3); }
 
+std::string KernelRoutineName(const std::string& opcode) {
+    std::string routine = opcode;
+    if (routine.size() >= 4 && routine[3] == '.') routine[3] = '_';
+    return routine;
+}
+
 std::string OpcodeType(const std::string& opcode) {
     if (opcode.size() < 5 || opcode[3] != '.') return "";
     return opcode.substr(4, 3);

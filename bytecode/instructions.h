@@ -138,6 +138,8 @@ struct ImplementationEnd {
 
 // The mnemonic of an opcode: its first three characters.
 std::string Mnemonic(const std::string& opcode);
+// The kernel template's routine of an opcode: "ADD.I32" gives "ADD_I32", "ENT" stays.
+std::string KernelRoutineName(const std::string& opcode);
 // The type of an opcode: characters 5 to 7 ("S32"), "" for an untyped opcode.
 std::string OpcodeType(const std::string& opcode);
 // Position (1 to 363) of the opcode's row in the equivalence table, or 0 when it has none.

@@ -149,6 +149,10 @@ TEST(Instruction, MnemonicAndType) {
         EXPECT_EQ(Mnemonic(row.opcode), row.mnemonic) << row.opcode;
         EXPECT_EQ(OpcodeType(row.opcode), row.type) << row.opcode;
     }
+    EXPECT_EQ(KernelRoutineName("ADD.I32"), "ADD_I32");
+    EXPECT_EQ(KernelRoutineName("ENT"), "ENT");
+    EXPECT_EQ(KernelRoutineName("NUM.K1M"), "NUM_K1M");
+    EXPECT_EQ(KernelRoutineName("CHAR"), "CHAR");
 }
 
 TEST(Instruction, SpecialRegistersAndTypes) {
