@@ -9,8 +9,6 @@
 #include "tests/support/test_support.h"
 
 using bytecode::Bytecode;
-using bytecode::WritableStore;
-using bytecode::MutableSlot;
 using bytecode::Slot;
 using machinery_testing::LogHarness;
 using machinery_testing::ProgramText;
@@ -48,20 +46,20 @@ int CountLines(const std::string& log, const std::string& line) {
 TEST(CompactBytecode, DeletedSlotsAtTheEndGoWithoutAnotherPass) {
     testing_support::FakeShell fake;
     PutProgramText({"LAB main", "RET.I32", "---", "---"});
-    Optimiser.deletionsPending = true;
+    Optimiser.file.deletionsPending = true;
     optimiser::CompactBytecode();
     EXPECT_EQ(Bytecode.codeCount, 2);
-    EXPECT_FALSE(Optimiser.passChanged);
-    EXPECT_FALSE(Optimiser.deletionsPending);
+    EXPECT_FALSE(Optimiser.pass.changed);
+    EXPECT_FALSE(Optimiser.file.deletionsPending);
 }
 
 TEST(CompactBytecode, DeletedSlotsInsideCountAsAChangeAndTheRestKeepsItsOrder) {
     testing_support::FakeShell fake;
     PutProgramText({"LAB main", "---", "NUM.I32 #1", "---", "RET.I32", "---"});
-    MutableSlot(5).address = 7;
+    bytecode::SetSlotPlacement(5, 7, 0, 0);
     optimiser::CompactBytecode();
     EXPECT_EQ(ProgramText(), Expected({"LAB main", "NUM.I32 #1", "RET.I32"}));
-    EXPECT_TRUE(Optimiser.passChanged);
+    EXPECT_TRUE(Optimiser.pass.changed);
     EXPECT_EQ(Slot(2).line, 13);
     EXPECT_EQ(Slot(3).line, 15);
     EXPECT_EQ(Slot(3).address, 7);
@@ -84,7 +82,7 @@ TEST(CompactBytecode, AProgramOfDeletedSlotsBecomesEmpty) {
     PutProgramText({"---", "---"});
     optimiser::CompactBytecode();
     EXPECT_EQ(Bytecode.codeCount, 0);
-    EXPECT_FALSE(Optimiser.passChanged);
+    EXPECT_FALSE(Optimiser.pass.changed);
 }
 
 // ---------------------------------------------------------------------------------
@@ -127,7 +125,7 @@ TEST(RenumberLabels, LeadingSpacesGoOnlyWhenSomethingWasNumbered) {
     for (const Case& row : cases) {
         testing_support::FakeShell fake;
         PutProgramText(row.program);
-        MutableSlot(2).operand = "  x";
+        optimiser::SetField(2, bytecode::SlotField::Operand, "  x");
         shell::Run.Verbose = row.verbose;
         optimiser::RenumberLabels();
         EXPECT_EQ(fake.console, row.console);
