@@ -1,8 +1,10 @@
 // The pass loop, compaction between passes and the renumbering of local labels.
 #include <gtest/gtest.h>
 
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "optimiser/machinery.h"
+#include "optimiser/optimisations.h"
 #include "optimiser/optimiser.h"
 #include "shell/shell.h"
 #include "tests/optimiser/machinery_fixture.h"
@@ -38,6 +40,50 @@ int CountLines(const std::string& log, const std::string& line) {
     for (size_t at = log.find(line + "\r\n"); at != std::string::npos; at = log.find(line + "\r\n", at + 1))
         if (at == 0 || log[at - 1] == '\n') ++count;
     return count;
+}
+
+// ---------------------------------------------------------------------------------
+// The dispatch table.
+
+TEST(DispatchTable, EveryRowIsSelectedByItsMnemonicAndTheDataRowByEveryDataItem) {
+    const optimiser::DispatchRow* dataRow = optimiser::SelectedOptimisations("LONG");
+    ASSERT_NE(dataRow, nullptr);
+    EXPECT_EQ(dataRow->steps[0], optimiser::RemoveDeadCodeAfterVariable);
+    for (int n = 0; n < bytecode::DataItemCount; ++n) {
+        const std::string item = bytecode::DataItemTable[n].opcode;
+        EXPECT_EQ(optimiser::SelectedOptimisations(item), dataRow) << item;
+        EXPECT_TRUE(optimiser::HasDataItemMnemonic(item)) << item;
+    }
+    for (int n = 0; n < optimiser::DispatchRowCount; ++n) {
+        const optimiser::DispatchRow& row = optimiser::DispatchTable[n];
+        if (&row == dataRow) continue;
+        EXPECT_EQ(optimiser::SelectedOptimisations(row.opcodeStart), &row) << row.opcodeStart;
+    }
+}
+
+TEST(DispatchTable, TheFirstThreeCharactersSelect) {
+    struct Case {
+        std::string opcode;
+        optimiser::Optimisation firstStep;  // nullptr: no row
+    };
+    const std::vector<Case> cases = {
+        {"JPI.I32", optimiser::RemoveJumpToNext},
+        {"LABEL", optimiser::RemoveUnusedLabels},
+        {"BYTX", optimiser::RemoveDeadCodeAfterVariable},
+        {"SKIP", optimiser::RemoveDeadCodeAfterVariable},
+        {"LIB", optimiser::RemoveDeadCodeAfterLib},
+        {"ADD.I32", nullptr},
+        {"LA", nullptr},
+        {"SK", nullptr},
+        {"", nullptr},
+        {"abs", nullptr},
+    };
+    for (const Case& row : cases) {
+        const optimiser::DispatchRow* selected = optimiser::SelectedOptimisations(row.opcode);
+        EXPECT_EQ(selected ? selected->steps[0] : nullptr, row.firstStep) << row.opcode;
+        EXPECT_EQ(optimiser::HasDataItemMnemonic(row.opcode), row.firstStep == optimiser::RemoveDeadCodeAfterVariable)
+            << row.opcode;
+    }
 }
 
 // ---------------------------------------------------------------------------------
