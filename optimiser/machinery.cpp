@@ -64,8 +64,8 @@ Lookups Names;
 
 // The trace marks, per slot of the store's room (index = slot number): changed or shown
 // in the current trace box, and the slot's fields as they were before the change being
-// traced. The marked slots are listed too, so that clearing the marks costs what was
-// marked rather than a walk over the whole program.
+// traced. The marked slots are listed too, so that clearing the marks, at the first
+// change of each window, costs what was marked rather than a walk over the program.
 struct TraceMarks {
     std::vector<char> touched;
     std::vector<std::string> oldOpcode, oldPrefix, oldOperand;
