@@ -6,16 +6,14 @@
 #include "builder/place.h"
 #include "bytecode/instructions.h"
 #include "bytecode/opcodes.h"
+#include "bytecode/text.h"
 
 namespace builder {
 
 namespace {
 
+using bytecode::PushKind;
 using shell::PadColumn;
-
-const int32_t FirstKForm = 0x80;
-const int32_t FirstZForm = 0x90;
-const int32_t FirstCoreNumber = 0xC0;
 
 // Columns of the CODE section (as the generator file's reader knows them).
 const size_t FirstByteColumn = 8;  // the first byte's two digits start in column 9
@@ -43,10 +41,6 @@ std::string LabelOfLine(const std::string& line) {
     if (line.size() <= LabelColumn) return "";
     const bool ownLine = line.size() <= OpcodeColumn || line[OpcodeColumn - 1] != ' ';
     return shell::Trim(ownLine ? line.substr(LabelColumn) : line.substr(LabelColumn, OpcodeColumn - LabelColumn));
-}
-
-bool IsDataWord(const std::string& word) {
-    return word == "BYTE" || word == "CHAR" || word == "WORD" || word == "LONG" || word == "REAL" || word == "SKIP";
 }
 
 std::vector<std::string> ReadOpcodeNames(const std::vector<std::string>& lines) {
@@ -118,11 +112,11 @@ std::string RegisterName(uint32_t code) {
 }
 
 std::string PushOperand(int32_t kind, uint32_t value) {
-    switch (kind) {
-        case 1: return "#MEM+$" + shell::HexText(value, 4);
-        case 2: return "#ARG+" + shell::NumberText(value);
-        case 3: return "#LOC+" + shell::NumberText(value);
-        default: return "#" + shell::NumberText(static_cast<int32_t>(value));
+    switch (static_cast<PushKind>(kind)) {
+        case PushKind::Memory: return bytecode::MemoryPrefix + ("$" + shell::HexText(value, 4));
+        case PushKind::Arguments: return bytecode::ArgumentsPrefix + shell::NumberText(value);
+        case PushKind::Locals: return bytecode::LocalsPrefix + shell::NumberText(value);
+        default: return bytecode::LiteralPrefix + shell::NumberText(static_cast<int32_t>(value));
     }
 }
 
@@ -143,31 +137,31 @@ DecodedItem DecodeAt(const std::vector<uint8_t>& image, int32_t address, const s
     const size_t at = static_cast<size_t>(address);
     const int32_t first = ByteAt(image, at, result);
     item.length = 1;
-    if (first < FirstKForm) {
-        item.form = "NUM";
+    if (first < bytecode::FirstPushForm) {
+        item.form = bytecode::PushMnemonic;
         item.kind = 0;
         item.value = PackedValue(first);
-    } else if (first < FirstZForm) {
+    } else if (first < bytecode::FirstZForm) {
         const int32_t count = (first & 3) + 1;
         item.form = bytecode::PushFormName(first);
         item.kind = (first >> 2) & 3;
         for (int32_t k = 1; k <= count; ++k) item.value = (item.value << 8) | ByteAt(image, at + k, result);
         item.length = count + 1;
-    } else if (first < FirstCoreNumber) {
+    } else if (first < bytecode::FirstCoreNumber) {
         item.form = bytecode::PushFormName(first);
         item.kind = (first >> 4) & 3;
         item.value = static_cast<uint32_t>(first & 15);
     } else {
         item.form = names[static_cast<size_t>(first)];
         if (item.form.empty()) {
-            item.form = "$" + shell::HexText(static_cast<uint32_t>(first), 2);
+            item.form = "$" + bytecode::ByteText(first);
             result.problems.push_back(AddressText(address) + ": the byte " + item.form + " is no opcode in use");
-        } else if (item.form.compare(0, 3, "SPR") == 0) {
+        } else if (bytecode::Mnemonic(item.form) == bytecode::RegisterMnemonic) {
             item.value = ByteAt(image, at + 1, result);
-            item.operand = "#" + RegisterName(item.value);
-            if (item.operand == "#")
+            item.operand = bytecode::LiteralPrefix + RegisterName(item.value);
+            if (item.operand == bytecode::LiteralPrefix)
                 result.problems.push_back(AddressText(address) + ": no special register has the code $" +
-                                          shell::HexText(item.value, 2));
+                                          bytecode::ByteText(item.value));
             item.length = 2;
         }
     }
@@ -182,10 +176,11 @@ DecodedItem DecodeData(const CodeLine& line) {
     item.length = static_cast<int32_t>(line.bytes.size());
     item.form = line.word;
     item.isData = true;
-    if (line.word == "SKIP") return item;
+    if (!bytecode::IsValueItem(line.word)) return item;
     for (size_t k = std::min<size_t>(line.bytes.size(), 4); k-- > 0;) item.value = (item.value << 8) | line.bytes[k];
-    item.operand = shell::NumberText(line.word == "LONG" || line.word == "REAL" ? static_cast<int32_t>(item.value)
-                                                                                  : static_cast<int64_t>(item.value));
+    // A four-byte item is shown signed, as its 32 bits read back.
+    item.operand = shell::NumberText(bytecode::DataItemUnit(line.word) == 4 ? static_cast<int32_t>(item.value)
+                                                                             : static_cast<int64_t>(item.value));
     return item;
 }
 
@@ -197,7 +192,8 @@ Disassembly DisassembleGeneratorText(const std::vector<std::string>& lines) {
     const std::vector<CodeLine> code = ReadCodeLines(lines, result.dataAddress);
     const std::vector<uint8_t> image = ImageOf(code);
     for (const CodeLine& line : code) {
-        DecodedItem item = IsDataWord(line.word) ? DecodeData(line) : DecodeAt(image, line.address, names, result);
+        DecodedItem item =
+            bytecode::IsDataItem(line.word) ? DecodeData(line) : DecodeAt(image, line.address, names, result);
         item.bytes = line.bytesText;
         item.label = line.label;
         if (item.length != static_cast<int32_t>(line.bytes.size()))

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "builder/builder.h"
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "shell/shell.h"
 
@@ -17,8 +18,6 @@ namespace builder {
 namespace {
 
 using bytecode::Bytecode;
-using bytecode::WritableStore;
-using bytecode::MutableSlot;
 using bytecode::Slot;
 
 // The rewritten text of one lcc file while the conversion reads it; deleted after.
@@ -27,20 +26,12 @@ const char* const ConvertedExtension = ".$fs";
 // The files the stage writes, beside each other.
 const char* const OutputExtensions[] = {".$bi", ".$sy", ".$al"};
 
-// A store made by the start-up code: the run-time address of target + targetOffset goes
-// into the word at place + placeOffset. `line` is the lcc line of the `address` directive.
-struct StartUpStore {
-    std::string place;
-    int32_t placeOffset = 0;
-    std::string target;
-    int32_t targetOffset = 0;
-    int32_t line = 0;
-};
-
-// What the conversion of all units gives besides the store.
+// What the conversion of all units gives besides the store: the data alignments, and the
+// pointer-valued data with the names they have in the store and their lines in the
+// program's numbering, for the start-up code to fill.
 struct ConvertedProgram {
     std::vector<std::string> alignments;  // "table 4"
-    std::vector<StartUpStore> stores;
+    std::vector<PointerItem> pointers;
 };
 
 bool WriteLines(const std::string& file, const std::vector<std::string>& lines) {
@@ -76,19 +67,17 @@ bool ConvertUnit(const LccUnit& unit, const ProgramFacts& program, size_t unitIn
         if (read > static_cast<int32_t>(lines.size())) return lineBase + static_cast<int32_t>(unit.lines.size());
         return lineBase + lines[static_cast<size_t>(read - 1)].origin + 1;
     };
-    for (int32_t n = firstSlot; n <= WritableStore().codeCount; ++n) MutableSlot(n).line = original(MutableSlot(n).line);
-    for (int32_t n = firstRecord; n <= Bytecode.dataCount; ++n) {
-        bytecode::DataRecord& record = WritableStore().data[static_cast<size_t>(n)];
-        record.line = original(record.line);
-    }
+    for (int32_t n = firstSlot; n <= Bytecode.codeCount; ++n) bytecode::SetSlotLine(n, original(Slot(n).line));
+    for (int32_t n = firstRecord; n <= Bytecode.dataCount; ++n)
+        bytecode::SetDataLine(n, original(Bytecode.data[static_cast<size_t>(n)].line));
     return true;
 }
 
 // Pushes the run-time address of name + offset.
 void AppendAddress(const std::string& name, int32_t offset) {
-    bytecode::AppendInstruction("NUM.P32", "#MEM+" + name);
+    bytecode::AppendInstruction("NUM.P32", bytecode::MemoryPrefix + name);
     if (offset == 0) return;
-    bytecode::AppendInstruction("NUM.S32", "#" + shell::NumberText(offset));
+    bytecode::AppendInstruction("NUM.S32", bytecode::LiteralPrefix + shell::NumberText(offset));
     bytecode::AppendInstruction("ADD.P32", "");
 }
 
@@ -97,12 +86,12 @@ void AppendAddress(const std::string& name, int32_t offset) {
 // every converted file starts with, so it runs once before main; and it needs no label,
 // which the optimiser would remove with the code behind it once the jump to it, a jump
 // to the next instruction, was gone. Every label it names stays alive for the optimiser.
-void AddStartUpCode(const std::vector<StartUpStore>& stores) {
+void AddStartUpCode(const std::vector<PointerItem>& pointers) {
     const int32_t programEnd = Bytecode.codeCount;
-    for (const StartUpStore& store : stores) {
-        WritableStore().lccLine = store.line;
-        AppendAddress(store.place, store.placeOffset);
-        AppendAddress(store.target, store.targetOffset);
+    for (const PointerItem& pointer : pointers) {
+        bytecode::SetLccLine(pointer.line);
+        AppendAddress(pointer.label, pointer.offset);
+        AppendAddress(pointer.target, pointer.targetOffset);
         bytecode::AppendInstruction("PTI.P32", "");
     }
     bytecode::BringToFront(programEnd + 1);
@@ -113,8 +102,9 @@ void AddStartUpCode(const std::vector<StartUpStore>& stores) {
 // arithmetic shift ASR.S32.
 void KeepSignedShifts() {
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
-        std::string& opcode = MutableSlot(n).opcode;
-        if (shell::StartsWith(opcode, "SHR.S")) opcode = "ASR" + opcode.substr(3);
+        const std::string& opcode = Slot(n).opcode;
+        if (shell::StartsWith(opcode, "SHR.S"))
+            bytecode::SetSlotField(n, bytecode::SlotField::Opcode, "ASR" + opcode.substr(3));
     }
 }
 
@@ -132,13 +122,13 @@ bool ConvertProgram(const std::vector<LccUnit>& units, const ProgramFacts& progr
             converted.alignments.push_back(StoreName(label.name, prefix, renames) + " " +
                                            shell::NumberText(label.alignment));
         for (const PointerItem& item : unit.pointers)
-            converted.stores.push_back(StartUpStore{StoreName(item.label, prefix, renames), item.offset,
-                                                    StoreName(item.target, prefix, renames), item.targetOffset,
-                                                    lineBase + item.line + 1});
+            converted.pointers.push_back(PointerItem{StoreName(item.label, prefix, renames), item.offset,
+                                                     StoreName(item.target, prefix, renames), item.targetOffset,
+                                                     lineBase + item.line + 1});
         lineBase += static_cast<int32_t>(unit.lines.size());
     }
-    AddStartUpCode(converted.stores);
-    WritableStore().lccLine = lineBase;
+    AddStartUpCode(converted.pointers);
+    bytecode::SetLccLine(lineBase);
     KeepSignedShifts();
     bytecode::CloseProgram();
     return true;

@@ -56,8 +56,10 @@ struct NameUse {
 };
 
 // An `address` directive: a placeholder word at a byte offset from a data label, which
-// start-up code fills with the run-time address of the target (a name in lcc's form,
-// "$3" or "primes", and a byte offset).
+// start-up code fills with the run-time address of the target and its byte offset. A
+// unit's items name the label and the target in lcc's form ("$3", "primes") and give the
+// unit's line; the front stage's copies name them as the store does and give the
+// program's line.
 struct PointerItem {
     std::string label;
     int32_t offset = 0;
@@ -128,9 +130,6 @@ struct OutputLine {
 LccUnit ReadLccUnit(const std::string& fileName);  // a missing file is an error and gives no lines
 LccUnit LccUnitFromText(const std::string& fileName, const std::vector<std::string>& text);
 std::string LineLocation(const LccUnit& unit, int32_t line);  // "hello.c:12" or "hello.lcc:40"
-
-// The first word of a line and the rest after the spaces that follow it.
-void SplitWord(const std::string& text, std::string& word, std::string& rest);
 
 // An operator word's name and type letters: "CNSTI4" gives "CNST" and "I4", "CALLV"
 // "CALL" and "V", "ASGNB" "ASGN" and "B".

@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "builder/front.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace builder {
 
 namespace {
+
+using bytecode::SplitWord;
 
 // The file a definition is in, as the user knows it: the C file when -g named it.
 std::string SourceName(const LccUnit& unit, int32_t line) {

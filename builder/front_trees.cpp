@@ -9,15 +9,20 @@
 
 #include "builder/front.h"
 #include "bytecode/instructions.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace builder {
 
 namespace {
 
+using bytecode::SplitWord;
+
 // Columns: lcc operator name without its type letters, operands it takes, whether it is a
-// statement (leaves no value). CALLV is a statement too, RETV takes no operand and
-// CALLB takes two (the routine and the result's address); see OperatorShape.
+// statement (leaves no value). CALLV is a statement too, RETV takes no operand and CALLB
+// takes two (the routine and the result's address); see OperatorShape. ORDER:
+// bytecode/lcc.cpp's operator table converts the same operators; an operator in one needs
+// a row in the other.
 struct OperatorRow {
     const char* name;
     int operands;
@@ -396,12 +401,6 @@ std::string Unquoted(const std::string& text) {
 }
 
 }  // namespace
-
-void SplitWord(const std::string& text, std::string& word, std::string& rest) {
-    const size_t space = text.find(' ');
-    word = text.substr(0, space);
-    rest = space == std::string::npos ? "" : shell::TrimLeft(text.substr(space + 1));
-}
 
 void SplitOperatorWord(const std::string& word, std::string& name, std::string& type) {
     size_t letters = 0;

@@ -10,17 +10,16 @@
 #include "builder/builder.h"
 #include "builder/disassemble.h"
 #include "builder/place.h"
+#include "bytecode/instructions.h"
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 
 namespace builder {
 
 namespace {
-
-const int32_t FirstCoreNumber = 0xC0;  // core opcodes are numbered from here; below are pushes
 
 bool FileReadable(const std::string& name) {
     shell::TextInput input;
@@ -86,10 +85,10 @@ void CheckKernelRoutines() {
     }
     for (int32_t k = 1; k <= bytecode::Opcodes.opcodeCount; ++k) {
         const bytecode::OpcodeListEntry& entry = bytecode::Opcode(k);
-        if (entry.link != bytecode::CoreOpcode || entry.number < FirstCoreNumber || entry.count <= 0) continue;
-        std::string routine = entry.name;
-        if (routine.size() > 3) routine[3] = '_';
-        require(routine, entry.name);
+        if (entry.kind != bytecode::ImplementationKind::Core || entry.number < bytecode::FirstCoreNumber ||
+            entry.count <= 0)
+            continue;
+        require(bytecode::KernelRoutineName(entry.name), entry.name);
     }
 }
 

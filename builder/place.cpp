@@ -11,7 +11,8 @@
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "bytecode/text.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 
 namespace builder {
@@ -19,13 +20,13 @@ namespace builder {
 namespace {
 
 using bytecode::Bytecode;
-using bytecode::WritableStore;
 using bytecode::Instruction;
-using bytecode::MutableSlot;
+using bytecode::PushKind;
 using bytecode::Slot;
 
-const int32_t FirstKForm = 0x80;
-const int32_t ZFormBase[] = {-1, 0x90, 0xA0, 0xB0};  // by kind; plain values have no Z form
+// The first Z form of each kind: 16 bytes of each, in the order of the kinds from
+// Memory on; plain values have none.
+int32_t ZFormBase(PushKind kind) { return bytecode::FirstZForm + 16 * (static_cast<int32_t>(kind) - 1); }
 const uint32_t LargestZOffset = 15;
 const int32_t LargestAlignment = 64;
 // Reserved room beyond this many bytes could never fit the image; the bound keeps the
@@ -33,7 +34,8 @@ const int32_t LargestAlignment = 64;
 const int64_t LargestRoom = 1 << 24;
 
 // ---------------------------------------------------------------------------------
-// What the placement knows of each live slot.
+// What the placement knows of each live slot. Its address, size and value are worked out
+// here and given to the slot when the placement is done.
 
 enum class ItemKind { Label, Fixed, Push };
 
@@ -43,19 +45,20 @@ struct PlacedItem {
     int32_t alignment = 1;  // a label's; 1 for a code label
     int32_t unit = 0;       // a data item's unit, while the alignments are worked out
     PushKind push = PushKind::Plain;
-    int32_t target = 0;  // the label slot that a #MEM+ operand names; 0 when none
-    int64_t offset = 0;  // a push's value, or the terms added to the target's address
+    int32_t target = -1;  // the label item that a #MEM+ operand names; -1 when none
+    int64_t offset = 0;   // a push's value, or the terms added to the target's address
+    int32_t address = 0;
+    int32_t size = 0;
+    int32_t value = 0;
 };
 
 struct Placement {
     std::vector<PlacedItem> items;     // the live slots in order
     std::vector<size_t> openPushes;    // items whose value waits for an address
-    std::unordered_map<std::string, int32_t> labels;  // the last label of each name
+    std::unordered_map<std::string, int32_t> labels;  // the item of the last label of each name
     std::unordered_set<std::string> reported;         // names and opcodes already reported
     bool noPack = false;
 };
-
-bool IsLive(const Instruction& slot) { return !slot.opcode.empty() && !shell::StartsWith(slot.opcode, "---"); }
 
 std::string LineText(const Instruction& slot) { return " (line " + shell::NumberText(slot.line) + ")"; }
 
@@ -103,17 +106,10 @@ bool ReadTerms(const std::string& text, bool withName, std::string& name, int64_
     return true;
 }
 
-PushKind KindOfPrefix(const std::string& prefix) {
-    if (prefix == "#MEM+") return PushKind::Memory;
-    if (prefix == "#ARG+") return PushKind::Arguments;
-    if (prefix == "#LOC+") return PushKind::Locals;
-    return PushKind::Plain;
-}
-
 // A push's operand: a label and terms (#MEM+), a library index (#LIB+) or a number.
 void ReadPushOperand(Placement& placement, PlacedItem& item) {
     const Instruction& slot = Slot(item.slot);
-    item.push = KindOfPrefix(slot.prefix);
+    item.push = bytecode::PushKindOfPrefix(slot.prefix);
     std::string name;
     int64_t sum = 0;
     const bool withName = item.push == PushKind::Memory;
@@ -122,7 +118,7 @@ void ReadPushOperand(Placement& placement, PlacedItem& item) {
         return;
     }
     item.offset = sum;
-    if (slot.prefix == "#LIB+" && (sum < 0 || sum >= bytecode::Libraries.libraryCount))
+    if (slot.prefix == bytecode::LibraryPrefix && (sum < 0 || sum >= bytecode::Libraries.libraryCount))
         shell::ReportError("No library has the index " + shell::NumberText(sum) + LineText(slot));
     if (!withName) return;
     auto found = placement.labels.find(name);
@@ -134,13 +130,6 @@ void ReadPushOperand(Placement& placement, PlacedItem& item) {
 
 // ---------------------------------------------------------------------------------
 // Data items.
-
-int32_t UnitOfWord(const std::string& word) {
-    if (word == "BYTE" || word == "CHAR") return 1;
-    if (word == "WORD") return 2;
-    if (word == "LONG" || word == "REAL") return 4;
-    return 0;
-}
 
 // A floating-point text ("1.5") as the bits of a 32-bit float.
 bool ReadFloatBits(const std::string& text, uint32_t& bits) {
@@ -154,7 +143,7 @@ bool ReadFloatBits(const std::string& text, uint32_t& bits) {
 // The value of BYTE 200, CHAR 'A', WORD 4660, LONG -2 or 4000000000, REAL 1.5 or its bits.
 bool ReadDataValue(const Instruction& slot, uint32_t& value) {
     const std::string& text = slot.operand;
-    if (slot.opcode == "CHAR" && text.size() == 3 && text[0] == '\'' && text[2] == '\'') {
+    if (slot.opcode == bytecode::CharItem && text.size() == 3 && text[0] == '\'' && text[2] == '\'') {
         value = static_cast<unsigned char>(text[1]);
         return true;
     }
@@ -164,12 +153,12 @@ bool ReadDataValue(const Instruction& slot, uint32_t& value) {
         value = Low32(sum);
         return true;
     }
-    return slot.opcode == "REAL" && slot.prefix.empty() && ReadFloatBits(text, value);
+    return slot.opcode == bytecode::RealItem && slot.prefix.empty() && ReadFloatBits(text, value);
 }
 
 // SKIP "LONG[5]": its unit and its size in bytes.
 bool ReadReservedRoom(const std::string& text, int32_t& unit, int32_t& size) {
-    unit = UnitOfWord(text.substr(0, 4));
+    unit = bytecode::DataItemUnit(text.substr(0, 4));
     if (unit == 0 || text.size() < 7 || text[4] != '[' || text.back() != ']') return false;
     const std::string count = text.substr(5, text.size() - 6);
     if (count.empty() || count.size() > 8 || count.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -180,22 +169,21 @@ bool ReadReservedRoom(const std::string& text, int32_t& unit, int32_t& size) {
 }
 
 void PlaceDataItem(PlacedItem& item) {
-    Instruction& slot = MutableSlot(item.slot);
-    slot.value = 0;
-    if (slot.opcode == "SKIP") {
-        if (!ReadReservedRoom(slot.operand, item.unit, slot.size)) {
+    const Instruction& slot = Slot(item.slot);
+    if (slot.opcode == bytecode::SkipItem) {
+        if (!ReadReservedRoom(slot.operand, item.unit, item.size)) {
             shell::ReportError("Cannot read the reserved room '" + slot.operand + "'" + LineText(slot));
             item.unit = 1;
-            slot.size = 0;
+            item.size = 0;
         }
         return;
     }
-    item.unit = UnitOfWord(slot.opcode);
-    slot.size = item.unit;
+    item.unit = bytecode::DataItemUnit(slot.opcode);
+    item.size = item.unit;
     uint32_t value = 0;
     if (!ReadDataValue(slot, value))
         shell::ReportError("Cannot read the value '" + slot.prefix + slot.operand + "'" + LineText(slot));
-    slot.value = static_cast<int32_t>(value);
+    item.value = static_cast<int32_t>(value);
 }
 
 // ---------------------------------------------------------------------------------
@@ -216,25 +204,24 @@ void ReportMissingCode(Placement& placement, const Instruction& slot) {
 }
 
 // SPR: the opcode's number, then the register's code, as one two-byte value.
-void PlaceSpecialRegister(Placement& placement, Instruction& slot) {
-    slot.size = 2;
-    slot.value = 0;
+void PlaceSpecialRegister(Placement& placement, PlacedItem& item) {
+    const Instruction& slot = Slot(item.slot);
+    item.size = 2;
     const generator::OpcodeCode code = generator::CodeOfOpcode(slot.opcode);
     int32_t registerCode = 0;
     if (code.coding != generator::OpcodeCoding::Byte) ReportMissingCode(placement, slot);
     if (!ReadSpecialRegister(slot, registerCode))
         shell::ReportError("Unknown special register '" + slot.operand + "'" + LineText(slot));
-    slot.value = (code.number & 0xFF) + 256 * registerCode;
+    item.value = (code.number & 0xFF) + 256 * registerCode;
 }
 
 // Any other instruction: its opcode's byte, no bytes for a no-code row, or no code at all.
-void PlaceOpcode(Placement& placement, Instruction& slot) {
+void PlaceOpcode(Placement& placement, PlacedItem& item) {
+    const Instruction& slot = Slot(item.slot);
     const generator::OpcodeCode code = generator::CodeOfOpcode(slot.opcode);
-    slot.value = 0;
-    slot.size = 0;
     if (code.coding == generator::OpcodeCoding::Byte) {
-        slot.size = 1;
-        slot.value = code.number;
+        item.size = 1;
+        item.value = code.number;
     } else if (code.coding == generator::OpcodeCoding::Missing) {
         ReportMissingCode(placement, slot);
     }
@@ -245,13 +232,11 @@ void PlaceOpcode(Placement& placement, Instruction& slot) {
 void PlacePush(Placement& placement, PlacedItem& item, size_t index) {
     item.kind = ItemKind::Push;
     ReadPushOperand(placement, item);
-    Instruction& slot = MutableSlot(item.slot);
-    if (item.target == 0) {
-        const PushEncoding encoding = EncodePush(item.push, Low32(item.offset), placement.noPack);
-        slot.size = encoding.size;
+    if (item.target < 0) {
+        item.size = EncodePush(item.push, Low32(item.offset), placement.noPack).size;
         return;
     }
-    slot.size = placement.noPack ? 2 : 1;
+    item.size = placement.noPack ? 2 : 1;
     placement.openPushes.push_back(index);
 }
 
@@ -259,27 +244,27 @@ void PlacePush(Placement& placement, PlacedItem& item, size_t index) {
 // Preparation: every live slot's item, fixed sizes and values, labels' alignments.
 
 void IndexLabels(Placement& placement) {
-    for (int32_t n = 1; n <= Bytecode.codeCount; ++n)
-        if (Slot(n).opcode == "LAB") placement.labels[Slot(n).operand] = n;
+    for (size_t k = 0; k < placement.items.size(); ++k) {
+        const Instruction& slot = Slot(placement.items[k].slot);
+        if (slot.opcode == bytecode::LabelOpcode) placement.labels[slot.operand] = static_cast<int32_t>(k);
+    }
 }
 
 void PrepareItem(Placement& placement, PlacedItem& item, size_t index) {
-    Instruction& slot = MutableSlot(item.slot);
-    const std::string mnemonic = slot.opcode.substr(0, 3);
-    slot.size = 0;
-    slot.value = 0;
-    if (slot.opcode == "LAB") {
+    const Instruction& slot = Slot(item.slot);
+    const std::string mnemonic = bytecode::Mnemonic(slot.opcode);
+    if (slot.opcode == bytecode::LabelOpcode) {
         item.kind = ItemKind::Label;
-    } else if (slot.opcode == "END") {
+    } else if (slot.opcode == bytecode::EndOpcode) {
         item.kind = ItemKind::Fixed;
     } else if (bytecode::IsDataItem(slot.opcode)) {
         PlaceDataItem(item);
-    } else if (mnemonic == "NUM" || generator::IsLibraryCall(slot.opcode, slot.prefix)) {
+    } else if (mnemonic == bytecode::PushMnemonic || generator::IsLibraryCall(slot.opcode, slot.prefix)) {
         PlacePush(placement, item, index);
-    } else if (mnemonic == "SPR") {
-        PlaceSpecialRegister(placement, slot);
+    } else if (mnemonic == bytecode::RegisterMnemonic) {
+        PlaceSpecialRegister(placement, item);
     } else {
-        PlaceOpcode(placement, slot);
+        PlaceOpcode(placement, item);
     }
 }
 
@@ -326,17 +311,16 @@ int32_t AddressField(int64_t address) { return static_cast<int32_t>(std::min<int
 // One pass: addresses from the sizes as they stand. Returns the image's size.
 int64_t LayOut(Placement& placement) {
     int64_t address = 0;
-    for (const PlacedItem& item : placement.items) {
-        Instruction& slot = MutableSlot(item.slot);
+    for (PlacedItem& item : placement.items) {
         if (item.kind == ItemKind::Label) address = RoundUp(address, item.alignment);
-        slot.address = AddressField(address);
-        address += slot.size;
+        item.address = AddressField(address);
+        address += item.size;
     }
     return address;
 }
 
-uint32_t PushValue(const PlacedItem& item) {
-    const int64_t base = item.target > 0 ? Slot(item.target).address : 0;
+uint32_t PushValue(const Placement& placement, const PlacedItem& item) {
+    const int64_t base = item.target >= 0 ? placement.items[static_cast<size_t>(item.target)].address : 0;
     return Low32(base + item.offset);
 }
 
@@ -344,11 +328,10 @@ uint32_t PushValue(const PlacedItem& item) {
 bool GrowPushes(Placement& placement) {
     bool grown = false;
     for (size_t index : placement.openPushes) {
-        const PlacedItem& item = placement.items[index];
-        Instruction& slot = MutableSlot(item.slot);
-        const int32_t needed = EncodePush(item.push, PushValue(item), placement.noPack).size;
-        if (needed <= slot.size) continue;
-        slot.size = needed;
+        PlacedItem& item = placement.items[index];
+        const int32_t needed = EncodePush(item.push, PushValue(placement, item), placement.noPack).size;
+        if (needed <= item.size) continue;
+        item.size = needed;
         grown = true;
     }
     return grown;
@@ -357,17 +340,16 @@ bool GrowPushes(Placement& placement) {
 // The values the CODE rules want: the one byte of a size-1 push, the number of a larger
 // one; and the use of each push form, for the OPCS section.
 void FinishPushes(Placement& placement) {
-    for (const PlacedItem& item : placement.items) {
+    for (PlacedItem& item : placement.items) {
         if (item.kind != ItemKind::Push) continue;
-        Instruction& slot = MutableSlot(item.slot);
-        const uint32_t value = PushValue(item);
+        const uint32_t value = PushValue(placement, item);
         const PushEncoding encoding = EncodePush(item.push, value, placement.noPack);
-        if (slot.size == 1) {
-            slot.value = encoding.byte;
+        if (item.size == 1) {
+            item.value = encoding.byte;
             bytecode::CountPackedOpcode(encoding.byte);
         } else {
-            slot.value = static_cast<int32_t>(value);
-            bytecode::CountPackedOpcode(KFormByte(item.push, slot.size));
+            item.value = static_cast<int32_t>(value);
+            bytecode::CountPackedOpcode(bytecode::KFormByte(item.push, item.size));
         }
     }
 }
@@ -406,13 +388,11 @@ int32_t OperandByteCount(uint32_t value) {
     return count;
 }
 
-int32_t KFormByte(PushKind kind, int32_t size) { return FirstKForm + (size - 2) + 4 * static_cast<int32_t>(kind); }
-
 PushEncoding EncodePush(PushKind kind, uint32_t value, bool noPack) {
     PushEncoding encoding;
     if (!noPack) {
         if (kind == PushKind::Plain) encoding.byte = PackedByte(value);
-        else if (value <= LargestZOffset) encoding.byte = ZFormBase[static_cast<int>(kind)] + static_cast<int32_t>(value);
+        else if (value <= LargestZOffset) encoding.byte = ZFormBase(kind) + static_cast<int32_t>(value);
     }
     encoding.size = encoding.byte >= 0 ? 1 : 1 + OperandByteCount(value);
     return encoding;
@@ -429,9 +409,8 @@ AlignmentTable ReadAlignmentTable(const std::string& fileName) {
     while (shell::ReadTextLine(input, line)) {
         line = shell::Trim(line);
         if (line.empty()) continue;
-        const size_t space = line.find(' ');
-        const std::string name = line.substr(0, space);
-        const std::string number = space == std::string::npos ? "" : shell::TrimLeft(line.substr(space));
+        std::string name, number;
+        bytecode::SplitWord(line, name, number);
         const bool digits = !number.empty() && number.size() <= 2 && number.find_first_not_of("0123456789") == std::string::npos;
         const int32_t alignment = digits ? std::atoi(number.c_str()) : 0;
         if (alignment < 1 || alignment > LargestAlignment || (alignment & (alignment - 1)) != 0) {
@@ -463,14 +442,14 @@ PlacementSummary PlaceProgram(const AlignmentTable& alignments) {
     Placement placement;
     placement.noPack = shell::Run.NoPack;
     bytecode::FindDataStart();
-    IndexLabels(placement);
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
-        if (!IsLive(Slot(n))) continue;
+        if (!bytecode::IsLiveSlot(Slot(n))) continue;
         PlacedItem item;
         item.slot = n;
         placement.items.push_back(item);
-        PrepareItem(placement, placement.items.back(), placement.items.size() - 1);
     }
+    IndexLabels(placement);
+    for (size_t k = 0; k < placement.items.size(); ++k) PrepareItem(placement, placement.items[k], k);
     AlignDataLabels(placement, alignments);
 
     // Sizes only grow, and a push grows at most four times, so the passes end; the bound
@@ -488,6 +467,8 @@ PlacementSummary PlaceProgram(const AlignmentTable& alignments) {
         }
     }
     FinishPushes(placement);
+    for (const PlacedItem& item : placement.items)
+        bytecode::SetSlotPlacement(item.slot, item.address, item.size, item.value);
     summary.imageSize = AddressField(imageSize);
     shell::LogMessage("   " + shell::NumberText(summary.imageSize) + " bytes in " + shell::NumberText(summary.passes) +
                       " passes");

@@ -20,11 +20,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "bytecode/instructions.h"
+
 namespace builder {
 
 // ---------------------------------------------------------------------------------
-// Push encodings.
-enum class PushKind { Plain = 0, Memory = 1, Arguments = 2, Locals = 3 };
+// Push encodings (the push kinds and the K forms' first bytes are the bytecode's own:
+// bytecode::PushKind, bytecode::KFormByte).
 
 // The lowest packed byte (0 to 127) that pushes the value, or -1 when none does.
 int32_t PackedByte(uint32_t value);
@@ -38,9 +40,7 @@ struct PushEncoding {
     int32_t size = 5;
     int32_t byte = -1;  // the packed number or Z form; -1 for a K form
 };
-PushEncoding EncodePush(PushKind kind, uint32_t value, bool noPack);
-// The first byte of a K form of that size (2 to 5) and kind.
-int32_t KFormByte(PushKind kind, int32_t size);
+PushEncoding EncodePush(bytecode::PushKind kind, uint32_t value, bool noPack);
 
 // ---------------------------------------------------------------------------------
 // Alignment of data labels.

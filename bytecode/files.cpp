@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "bytecode/instructions.h"
 #include "bytecode/internal.h"
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace bytecode {
@@ -21,11 +23,18 @@ const int OpcodeWidth = 24;  // operands start in column 25
 // ---------------------------------------------------------------------------------
 // Loading.
 
-// A code line beyond the room the SIZED line gave: the file is enlarged into rather than
-// refused, so that no line is lost and nothing is written past the room.
-void AppendLoadedSlot() {
+// Appends a slot on the line of the slot that asks for it. A code line beyond the room
+// the SIZED line gave enlarges the store rather than being refused, so that no line is
+// lost and nothing is written past the room.
+void AppendLoadedInstruction(int32_t line, const std::string& opcode, const std::string& prefix,
+                             const std::string& operand) {
     AppendSlot();
-    MutableSlot(WritableStore().codeCount) = Instruction();
+    Instruction slot;
+    slot.line = line;
+    slot.opcode = opcode;
+    slot.prefix = prefix;
+    slot.operand = operand;
+    SetSlot(Bytecode.codeCount, slot);
 }
 
 // SIZED: a fresh, empty room for the file's slots; whatever was loaded before is gone.
@@ -34,77 +43,63 @@ void AppendLoadedSlot() {
 // memory.
 void StartSizedRoom(int32_t sized, size_t linesLeft) {
     size_t room = sized < 0 ? 0 : std::min(static_cast<size_t>(sized), linesLeft);
-    WritableStore().slots.assign(room + 1, Instruction());
-    WritableStore().codeCount = 0;
-}
-
-// Appends a slot on the line of the slot that asks for it.
-void AppendLoadedInstruction(int32_t line, const std::string& opcode, const std::string& prefix,
-                             const std::string& operand) {
-    AppendLoadedSlot();
-    Instruction& slot = MutableSlot(WritableStore().codeCount);
-    slot.line = line;
-    slot.opcode = opcode;
-    slot.prefix = prefix;
-    slot.operand = operand;
+    InternalStore().slots.assign(room + 1, Instruction());
+    InternalStore().codeCount = 0;
 }
 
 // An imported routine ("LIB" after its label) becomes a stub that enters, calls the
 // library routine of that name and returns: ENT, NUM.I32 #LIB+index, LMM, RET.I32.
 void ExpandImport(int32_t n) {
-    const std::string name = n > 1 ? MutableSlot(n - 1).operand : "";
-    const int32_t line = MutableSlot(n).line;
-    MutableSlot(n).opcode = "ENT";
+    const std::string name = n > 1 ? Slot(n - 1).operand : "";
+    const int32_t line = Slot(n).line;
+    SetSlotField(n, SlotField::Opcode, EntryOpcode);
     const int32_t k = AddExternalLibrary(name);
-    AppendLoadedInstruction(line, "NUM.I32", "#LIB+", shell::NumberText(k - 1));
-    AppendLoadedInstruction(line, "LMM", "", "");
+    AppendLoadedInstruction(line, "NUM.I32", LibraryPrefix, shell::NumberText(k - 1));
+    AppendLoadedInstruction(line, LibraryCallOpcode, "", "");
     AppendLoadedInstruction(line, "RET.I32", "", "");
 }
 
 // A library opcode ("DIV.S32") becomes a call of its library routine: the opcode with the
 // operand #LIB+index, then LMM.
 void ExpandLibraryOpcode(int32_t n, int32_t entry) {
-    const std::string opcode = MutableSlot(n).opcode;
+    const std::string opcode = Slot(n).opcode;
     const int32_t k = AddInternalLibrary(opcode);
     Opcode(entry).count += 1;
-    Library(k).linkedTo = "LIB_" + opcode.substr(0, 3) + "_" + opcode.substr(opcode.size() < 3 ? 0 : opcode.size() - 3);
-    MutableSlot(n).prefix = "#LIB+";
-    MutableSlot(n).operand = shell::NumberText(k - 1);
-    AppendLoadedInstruction(MutableSlot(n).line, "LMM", "", "");
+    Library(k).linkedTo = "LIB_" + Mnemonic(opcode) + "_" + opcode.substr(opcode.size() < 3 ? 0 : opcode.size() - 3);
+    SetSlotField(n, SlotField::Prefix, LibraryPrefix);
+    SetSlotField(n, SlotField::Operand, shell::NumberText(k - 1));
+    AppendLoadedInstruction(Slot(n).line, LibraryCallOpcode, "", "");
 }
 
 // "From Optimise": an instruction without operand that is an import or a library opcode
 // (one the opcode list links to no other entry) becomes a call into the library store.
 void ExamineForOptimise(int32_t n) {
-    const std::string opcode = MutableSlot(n).opcode;
-    if (opcode == "LIB") {
+    const std::string opcode = Slot(n).opcode;
+    if (opcode == ImportOpcode) {
         ExpandImport(n);
         return;
     }
     const int32_t entry = FindOpcode(opcode);
-    if (entry > 0 && Opcode(entry).link == LibraryOpcode) ExpandLibraryOpcode(n, entry);
+    if (entry > 0 && Opcode(entry).kind == ImplementationKind::Library) ExpandLibraryOpcode(n, entry);
 }
 
 // One code line: "00012   main" is a label; "00013           NUM.S32 #5" an instruction.
 void ReadCodeLine(const std::string& text, bool forOptimise) {
-    AppendLoadedSlot();
-    Instruction& slot = MutableSlot(WritableStore().codeCount);
+    Instruction slot;
     slot.line = shell::RoundedValue(text.substr(0, text.find(' ')));
     // A line of 8 characters or fewer is a label without a name.
-    if (text.size() <= LabelWidth || text[LabelWidth] != ' ') {
-        slot.opcode = "LAB";
+    const bool label = text.size() <= LabelWidth || text[LabelWidth] != ' ';
+    if (label) {
+        slot.opcode = LabelOpcode;
         slot.operand = text.size() <= LabelWidth ? "" : text.substr(LabelWidth);
-        return;
-    }
-    std::string rest = shell::TrimLeft(text.substr(LabelWidth));
-    size_t space = rest.find(' ');
-    if (space == std::string::npos) {
-        slot.opcode = rest;
     } else {
-        slot.opcode = rest.substr(0, space);
-        SplitOperand(shell::TrimLeft(rest.substr(space + 1)), slot.prefix, slot.operand);
+        std::string operand;
+        SplitWord(shell::TrimLeft(text.substr(LabelWidth)), slot.opcode, operand);
+        SplitOperand(operand, slot.prefix, slot.operand);
     }
-    if (forOptimise && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise(WritableStore().codeCount);
+    AppendSlot();
+    SetSlot(Bytecode.codeCount, slot);
+    if (forOptimise && !label && slot.prefix.empty() && slot.operand.empty()) ExamineForOptimise(Bytecode.codeCount);
 }
 
 void LoadBytecodeFile(const std::string& fileName, const std::string& extension, bool forOptimise) {
@@ -115,7 +110,7 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
     shell::TextInput input;
     if (!shell::OpenTextInput(input, file + extension)) {
         if (input.failed) {
-            WritableStore().loadFailed = true;  // counted by the reader
+            InternalStore().loadFailed = true;  // counted by the reader
             return;
         }
         shell::InternalError("Cannot find '" + file + extension + "'");
@@ -130,7 +125,7 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
         if (head == "SIZED")
             StartSizedRoom(shell::RoundedValue(number), input.lines.size() - input.next);
         else if (head == "LOOPS")
-            WritableStore().loopCount = shell::RoundedValue(number);
+            SetLoopCount(shell::RoundedValue(number));
         else if (head == "ERROR")
             shell::AddCarriedErrors(shell::RoundedValue(number));
         else
@@ -142,36 +137,29 @@ void LoadBytecodeFile(const std::string& fileName, const std::string& extension,
 // ---------------------------------------------------------------------------------
 // Saving.
 
-// Positions of the labels, the last definition of a name winning as with FindLabel.
-std::unordered_map<std::string, int32_t> LabelPositions() {
-    std::unordered_map<std::string, int32_t> positions;
-    for (int32_t n = 1; n <= WritableStore().codeCount; ++n)
-        if (MutableSlot(n).opcode == "LAB") positions[MutableSlot(n).operand] = n;
-    return positions;
-}
-
 // Under /NORAM a reference to a label before the data area (code, string literals) lies
 // in the read-only area; a name that no label defines counts as such too.
 bool RefersToReadOnly(const Instruction& slot, const std::unordered_map<std::string, int32_t>& labels) {
-    if (slot.prefix != "#MEM+") return false;
+    if (slot.prefix != MemoryPrefix) return false;
     auto found = labels.find(slot.operand);
     int32_t position = found == labels.end() ? 0 : found->second;
-    return position < WritableStore().dataStart;
+    return position < Bytecode.dataStart;
 }
 
 void WriteBytecodeLines(shell::TextOutput& output) {
     const bool noRam = shell::OptionPresent("/NORAM");
     std::unordered_map<std::string, int32_t> labels;
     if (noRam) labels = LabelPositions();
-    for (int32_t n = 1; n <= WritableStore().codeCount; ++n) {
-        const Instruction& slot = MutableSlot(n);
-        if (slot.opcode.empty() || shell::StartsWith(slot.opcode, "---")) continue;
-        if (slot.opcode == "LAB") {
-            shell::WriteTextLine(output, shell::PadColumn(LineNumber(slot.line), LabelWidth) + slot.operand);
-        } else if (slot.opcode == "SKIP") {
-            shell::WriteTextLine(output, AtColumns17And25(slot.line, "SKIP", slot.operand));
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
+        const Instruction& slot = Slot(n);
+        if (!IsLiveSlot(slot)) continue;
+        if (slot.opcode == LabelOpcode) {
+            shell::WriteTextLine(output, LabelLine(slot));
+        } else if (slot.opcode == SkipItem) {
+            shell::WriteTextLine(output, AtColumns17And25(slot.line, SkipItem, slot.operand));
         } else {
-            if (noRam && RefersToReadOnly(slot, labels)) shell::WriteTextLine(output, AtColumn17(slot.line, "ROM"));
+            if (noRam && RefersToReadOnly(slot, labels))
+                shell::WriteTextLine(output, AtColumn17(slot.line, ReadOnlyOpcode));
             shell::WriteTextLine(output, AtColumns17And25(slot.line, slot.opcode, slot.prefix + slot.operand));
         }
     }
@@ -213,12 +201,15 @@ std::string RemoveExtension(const std::string& file) {
 }
 
 void StartLoad() {
-    WritableStore().labelPrefix = WritableStore().loadCount == 0 ? "@" : "@" + shell::NumberText(WritableStore().loadCount) + "_";
-    WritableStore().loadCount += 1;
-    WritableStore().literalMode = false;
+    Store& store = InternalStore();
+    store.labelPrefix = store.loadCount == 0 ? "@" : "@" + shell::NumberText(store.loadCount) + "_";
+    store.loadCount += 1;
+    store.literalMode = false;
 }
 
-std::string LineNumber(int32_t line) { return shell::ZeroPad(line, 5); }
+std::string LabelLine(const Instruction& slot) {
+    return shell::PadColumn(LineNumber(slot.line), LabelWidth) + slot.operand;
+}
 
 std::string AtColumn17(int32_t line, const std::string& text) {
     return shell::PadColumn(LineNumber(line), HeaderWidth) + text;
@@ -239,11 +230,11 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
         shell::WriteTextLine(output, shell::PadColumn("FLAGS", HeaderWidth) + shell::Run.OptionsText);
     shell::LogMessage(logLine);
     shell::WriteTextLine(output, shell::PadColumn("STYLE", HeaderWidth) + style);
-    shell::WriteTextLine(output, shell::PadColumn("SIZED", HeaderWidth) + shell::NumberText(WritableStore().codeCount));
-    if (WritableStore().savedCount != 0)
-        shell::WriteTextLine(output, shell::PadColumn("SAVED", HeaderWidth) + shell::NumberText(WritableStore().savedCount));
-    if (WritableStore().loopCount != 0)
-        shell::WriteTextLine(output, shell::PadColumn("LOOPS", HeaderWidth) + shell::NumberText(WritableStore().loopCount));
+    shell::WriteTextLine(output, shell::PadColumn("SIZED", HeaderWidth) + shell::NumberText(Bytecode.codeCount));
+    if (Bytecode.savedCount != 0)
+        shell::WriteTextLine(output, shell::PadColumn("SAVED", HeaderWidth) + shell::NumberText(Bytecode.savedCount));
+    if (Bytecode.loopCount != 0)
+        shell::WriteTextLine(output, shell::PadColumn("LOOPS", HeaderWidth) + shell::NumberText(Bytecode.loopCount));
     shell::WriteTextLine(output, shell::PadColumn("ERROR", HeaderWidth) + shell::NumberText(shell::Run.ErrorCount));
     shell::WriteTextLine(output, "");
 }
@@ -252,7 +243,7 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
 // The front door.
 
 void BytecodeLoad(const std::string& file, const std::string& extension, const std::string& mode) {
-    if (WritableStore().loadCount == 0) WritableStore().loadFailed = false;  // the first load since BytecodeInit
+    if (Bytecode.loadCount == 0) InternalStore().loadFailed = false;  // the first load since BytecodeInit
     if (mode == "From Compile")
         LoadBytecodeFile(file, extension, false);
     else if (mode == "From Optimise")
@@ -268,7 +259,7 @@ void BytecodeSave(const std::string& fileName, const std::string& extension, con
     const SaveForm* form = FindSaveForm(mode);
     if (!form) shell::FatalError("Unknown BytecodeSave() mode '" + mode + "'");
     // A program only partly read is not saved: the next stage would take it for the whole.
-    if (WritableStore().loadFailed) return;
+    if (Bytecode.loadFailed) return;
     const std::string file = RemoveExtension(fileName) + extension;
     shell::TextOutput output;
     // A file that cannot be written must not pass for a saved one; a failure while it is

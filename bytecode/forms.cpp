@@ -4,6 +4,7 @@
 #include "bytecode/instructions.h"
 #include "bytecode/internal.h"
 #include "bytecode/store.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace bytecode {
@@ -14,7 +15,7 @@ namespace {
 // one routine ("JPI_XXXX", "#JSI_LONG"). The test compares whole opcodes, so the typed
 // jumps ("JFI.I32", "JPT.S32", "JPF.F32") never combine: their push is written as a plain
 // push followed by the jump's own line, and no combined routine for a typed jump is needed.
-const char* const CombiningJumps[] = {"JPI", "JSI", "JFI", "JPT", "JPF", "LIB"};
+const char* const CombiningJumps[] = {JumpOpcode, CallOpcode, ValueCallMnemonic, "JPT", "JPF", ImportOpcode};
 
 bool CombinesWithPush(int32_t n) {
     if (n + 1 > Bytecode.codeCount) return false;
@@ -23,28 +24,19 @@ bool CombinesWithPush(int32_t n) {
     return false;
 }
 
-bool WritesNothing(const Instruction& slot) {
-    const std::string mnemonic = slot.opcode.substr(0, 3);
-    return slot.opcode.empty() || mnemonic == "---" || mnemonic == "LMM";
-}
+bool WritesNothing(const Instruction& slot) { return !IsLiveSlot(slot) || Mnemonic(slot.opcode) == LibraryCallOpcode; }
 
 // "_MEM", "_LOC", "_ARG" or "_LIB" for an address or library prefix, "" for "#" or none.
 std::string PrefixSuffix(const std::string& prefix) { return prefix.size() > 1 ? "_" + prefix.substr(1, 3) : ""; }
 
-// The kernel routine of an opcode: "ADD.I32" gives "ADD_I32", "ENT" stays.
-std::string RoutineName(std::string opcode) {
-    if (opcode.size() >= 4 && opcode[3] == '.') opcode[3] = '_';
-    return opcode;
-}
-
 // Labels, data items, SKIP and END, alike in every form. False for any other slot.
 bool WriteLabelOrData(shell::TextOutput& output, const Instruction& slot) {
-    if (slot.opcode == "LAB")
-        shell::WriteTextLine(output, shell::PadColumn(LineNumber(slot.line), 8) + slot.operand);
+    if (slot.opcode == LabelOpcode)
+        shell::WriteTextLine(output, LabelLine(slot));
     else if (IsDataItem(slot.opcode))
         shell::WriteTextLine(output, AtColumns17And25(slot.line, slot.opcode, slot.operand));
-    else if (slot.opcode == "END")
-        shell::WriteTextLine(output, AtColumn17(slot.line, "END"));
+    else if (slot.opcode == EndOpcode)
+        shell::WriteTextLine(output, AtColumn17(slot.line, EndOpcode));
     else
         return false;
     return true;
@@ -89,20 +81,21 @@ void WriteCode(shell::TextOutput& output, const FormWords& words) {
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
         const Instruction& slot = Slot(n);
         if (WritesNothing(slot) || WriteLabelOrData(output, slot)) continue;
-        if (shell::StartsWith(slot.opcode, "NUM.") && CombinesWithPush(n)) {
+        const bool push = shell::StartsWith(slot.opcode, std::string(PushMnemonic) + ".");
+        if (push && CombinesWithPush(n)) {
             WriteOperation(output, slot.line, words.enter, mark + Slot(n + 1).opcode + words.combinedEnd);
             WriteOperation(output, slot.line, words.operandWord, slot.operand);
             ++n;  // the jump is written with its push
-        } else if (shell::StartsWith(slot.opcode, "NUM.")) {
+        } else if (push) {
             WriteOperation(output, slot.line, words.enter, mark + words.push + PrefixSuffix(slot.prefix));
             WriteOperation(output, slot.line, words.operandWord, slot.operand);
-        } else if (shell::StartsWith(slot.opcode, "SPR")) {
+        } else if (Mnemonic(slot.opcode) == RegisterMnemonic) {
             WriteOperation(output, slot.line, words.enter, mark + words.push + "_SPR" + PrefixSuffix(slot.prefix));
             WriteOperation(output, slot.line, words.operandWord, slot.operand);
         } else if (words.inlineArithmetic && (slot.opcode == "ADD.S32" || slot.opcode == "SUB.S32")) {
             WriteInlineArithmetic(output, slot.line, slot.opcode == "ADD.S32" ? "add" : "sub");
         } else {
-            WriteOperation(output, slot.line, words.enter, mark + RoutineName(slot.opcode));
+            WriteOperation(output, slot.line, words.enter, mark + KernelRoutineName(slot.opcode));
         }
     }
 }

@@ -5,7 +5,15 @@
 
 namespace bytecode {
 
-// Columns: suffix, meaning, width in bits, lcc type.
+namespace {
+
+// Columns: suffix, meaning, width in bits (0 for .V00), lcc's type letters ("V" for no value).
+struct TypeRow {
+    const char* suffix;
+    const char* meaning;
+    int width;
+    const char* lccType;
+};
 const TypeRow TypeTable[] = {
     {".I08", "unsigned integer", 8, "U1"},
     {".I16", "unsigned integer", 16, "U2"},
@@ -18,9 +26,12 @@ const TypeRow TypeTable[] = {
     {".F32", "floating point", 32, "F4"},
     {".V00", "no value", 0, "V"},
 };
-const int TypeCount = sizeof TypeTable / sizeof TypeTable[0];
 
-// Columns: mnemonic, meaning.
+// Columns: mnemonic, what it does.
+struct MnemonicRow {
+    const char* mnemonic;
+    const char* meaning;
+};
 const MnemonicRow MnemonicTable[] = {
     {"NUM", "push the operand"},
     {"SPR", "push a reference to the special register named by the operand"},
@@ -87,12 +98,27 @@ const MnemonicRow MnemonicTable[] = {
     {"S2S", "convert signed to signed"},
     {"S2F", "convert signed to float"},
 };
-const int MnemonicCount = sizeof MnemonicTable / sizeof MnemonicTable[0];
 
-// Columns: opcode, unit size, holds a value.
+// Columns: prefix, the kind of a push with it. ORDER: SplitOperand takes the first that
+// an operand text starts with, so "#" comes after the named prefixes.
+struct OperandPrefixRow {
+    const char* prefix;
+    PushKind kind;
+};
+const OperandPrefixRow OperandPrefixTable[] = {
+    {MemoryPrefix, PushKind::Memory}, {LocalsPrefix, PushKind::Locals}, {ArgumentsPrefix, PushKind::Arguments},
+    {LibraryPrefix, PushKind::Plain}, {LiteralPrefix, PushKind::Plain},
+};
+
+}  // namespace
+
+// Columns: opcode, unit size, holds a value. ORDER: generator/reader.cpp's
+// VariableTypeCodes gives row k its type code in the Spin program's variable table, so
+// rows are not reordered; and the integer item of each size comes first among the items
+// of that size (IntegerItem).
 const DataItemRow DataItemTable[] = {
-    {"BYTE", 1, true}, {"CHAR", 1, true}, {"WORD", 2, true},
-    {"LONG", 4, true}, {"REAL", 4, true}, {"SKIP", 0, false},
+    {ByteItem, 1, true}, {CharItem, 1, true}, {WordItem, 2, true},
+    {LongItem, 4, true}, {RealItem, 4, true}, {SkipItem, 0, false},
 };
 const int DataItemCount = sizeof DataItemTable / sizeof DataItemTable[0];
 
@@ -110,9 +136,23 @@ int32_t DataItemUnit(const std::string& opcode) {
     const DataItemRow* row = FindDataItem(opcode);
     return row == nullptr ? 0 : row->unit;
 }
+const char* IntegerItem(int32_t unit) {
+    for (const DataItemRow& row : DataItemTable)
+        if (row.unit == unit && row.holdsValue) return row.opcode;
+    return ByteItem;
+}
 
-const char* const OperandPrefixes[] = {"", "#", "#MEM+", "#LOC+", "#ARG+", "#LIB+"};
-const int OperandPrefixCount = sizeof OperandPrefixes / sizeof OperandPrefixes[0];
+PushKind PushKindOfPrefix(const std::string& prefix) {
+    for (const OperandPrefixRow& row : OperandPrefixTable)
+        if (prefix == row.prefix) return row.kind;
+    return PushKind::Plain;
+}
+
+std::string PrefixOfOperand(const std::string& text) {
+    for (const OperandPrefixRow& row : OperandPrefixTable)
+        if (text.compare(0, std::string(row.prefix).size(), row.prefix) == 0) return row.prefix;
+    return "";
+}
 
 // Columns: register number, name.
 const SpecialRegisterRow SpecialRegisterTable[] = {
@@ -256,7 +296,8 @@ const int EquivalenceRowCount = sizeof EquivalenceTable / sizeof EquivalenceTabl
 
 namespace {
 
-const char* const LibrarySuffix = " LIB";
+const char* const LibrarySuffix = " LIB";  // the implementation column of a library routine
+const char* const NoCode = "NOP";          // and of a conversion that needs no code
 
 bool EndsInLibrary(const std::string& text) {
     const std::string suffix = LibrarySuffix;
@@ -276,14 +317,14 @@ const std::unordered_map<std::string, int32_t>& EquivalenceIndex() {
 }  // namespace
 
 std::string TypeForLcc(const std::string& lccType) {
-    for (int n = 0; n < TypeCount; ++n)
-        if (lccType == TypeTable[n].lccType) return TypeTable[n].suffix;
+    for (const TypeRow& row : TypeTable)
+        if (lccType == row.lccType) return row.suffix;
     return "";
 }
 
 bool IsMnemonic(const std::string& mnemonic) {
-    for (int n = 0; n < MnemonicCount; ++n)
-        if (mnemonic == MnemonicTable[n].mnemonic) return true;
+    for (const MnemonicRow& row : MnemonicTable)
+        if (mnemonic == row.mnemonic) return true;
     return false;
 }
 
@@ -293,15 +334,21 @@ std::string SpecialRegisterName(int32_t number) {
     return "";
 }
 
-RowKind KindOfRow(const EquivalenceRow& row) {
+ImplementationKind KindOfRow(const EquivalenceRow& row) {
     const std::string implementation = row.implementation;
-    if (implementation.empty() || implementation == row.opcode) return RowKind::Core;
-    if (implementation == "NOP") return RowKind::NoCode;
-    if (EndsInLibrary(implementation)) return RowKind::Library;
-    return RowKind::Named;
+    if (implementation.empty() || implementation == row.opcode) return ImplementationKind::Core;
+    if (implementation == NoCode) return ImplementationKind::NoCode;
+    if (EndsInLibrary(implementation)) return ImplementationKind::Library;
+    return ImplementationKind::Named;
 }
 
 std::string Mnemonic(const std::string& opcode) { return opcode.substr(0, 3); }
+
+std::string KernelRoutineName(const std::string& opcode) {
+    std::string routine = opcode;
+    if (routine.size() >= 4 && routine[3] == '.') routine[3] = '_';
+    return routine;
+}
 
 std::string OpcodeType(const std::string& opcode) {
     if (opcode.size() < 5 || opcode[3] != '.') return "";
@@ -327,22 +374,13 @@ ImplementationEnd FollowImplementation(const std::string& opcode) {
         int32_t row = FindEquivalence(current);
         if (row == 0) return end;  // no row (or a name that no row defines)
         const EquivalenceRow& entry = EquivalenceTable[row - 1];
-        switch (KindOfRow(entry)) {
-            case RowKind::Core:
-                end.kind = ImplementationKind::Core;
-                end.opcode = entry.opcode;
-                return end;
-            case RowKind::Library:
-                end.kind = ImplementationKind::Library;
-                end.opcode = entry.opcode;
-                return end;
-            case RowKind::NoCode:
-                end.kind = ImplementationKind::NoCode;
-                return end;
-            case RowKind::Named:
-                current = entry.implementation;
-                break;
+        const ImplementationKind kind = KindOfRow(entry);
+        if (kind != ImplementationKind::Named) {
+            end.kind = kind;
+            if (kind != ImplementationKind::NoCode) end.opcode = entry.opcode;
+            return end;
         }
+        current = entry.implementation;
     }
     return end;
 }

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "bytecode/store.h"
 #include "shell/shell.h"
 
 namespace bytecode {
 
+// The store itself, for the loaders that fill it field by field (the room a file's SIZED
+// line gives, the load counters, the lcc conversion's state). Everything outside this
+// subsystem changes the store only through the named operations of store.h.
+Store& InternalStore();
 
 // Growable lists (the store's slots and data records, the library store) hold entries
 // 1..count with entry 0 unused, start with room for 1000 and, once the count exceeds the
@@ -43,16 +48,13 @@ void LoadLccFile(const std::string& file, const std::string& extension);
 void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const std::string& style,
                      const std::string& logLine);
 
-// A listing line: the items, each starting at the next multiple of 14 columns (an empty
-// item still takes its column).
-std::string TabbedLine(const std::vector<std::string>& items);
-
 // The code lines of the threaded, LMM and PASM forms.
 void WriteThreadedCode(shell::TextOutput& output);
 void WritePasmCode(shell::TextOutput& output);
 
-// The column rule of saved files: "00042" followed by text at column 17.
-std::string LineNumber(int32_t line);
+// The column rule of saved files: the line number (text.h) followed by a label's name at
+// column 9, or by text at column 17 (and 25).
+std::string LabelLine(const Instruction& slot);
 std::string AtColumn17(int32_t line, const std::string& text);
 std::string AtColumns17And25(int32_t line, const std::string& first, const std::string& second);
 

@@ -7,6 +7,7 @@
 #include "bytecode/instructions.h"
 #include "bytecode/internal.h"
 #include "bytecode/store.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace bytecode {
@@ -29,7 +30,9 @@ enum class OperatorForm {
 };
 
 // Columns: lcc operator name (type letters removed), form, mnemonic, text (the address
-// prefix, or the conversion's source letter).
+// prefix, or the conversion's source letter). ORDER: builder/front_trees.cpp's operator
+// table lists the same operators with their operand counts; an operator in one needs a
+// row in the other.
 struct OperatorRow {
     const char* lcc;
     OperatorForm form;
@@ -37,16 +40,16 @@ struct OperatorRow {
     const char* text;
 };
 const OperatorRow OperatorTable[] = {
-    {"ADDRG", OperatorForm::Address, "NUM", "#MEM+"},
-    {"ADDRL", OperatorForm::Address, "NUM", "#LOC+"},
-    {"ADDRF", OperatorForm::Address, "NUM", "#ARG+"},
-    {"CNST", OperatorForm::Constant, "NUM", ""},
+    {"ADDRG", OperatorForm::Address, PushMnemonic, MemoryPrefix},
+    {"ADDRL", OperatorForm::Address, PushMnemonic, LocalsPrefix},
+    {"ADDRF", OperatorForm::Address, PushMnemonic, ArgumentsPrefix},
+    {"CNST", OperatorForm::Constant, PushMnemonic, ""},
     {"INDIR", OperatorForm::Typed, "GTI", ""},
     {"ASGN", OperatorForm::Typed, "PTI", ""},
     {"ARG", OperatorForm::Typed, "ARG", ""},
-    {"CALL", OperatorForm::Call, "JFI", ""},
-    {"JUMP", OperatorForm::Untyped, "JPI", ""},
-    {"LABEL", OperatorForm::Untyped, "LAB", ""},
+    {"CALL", OperatorForm::Call, ValueCallMnemonic, ""},
+    {"JUMP", OperatorForm::Untyped, JumpOpcode, ""},
+    {"LABEL", OperatorForm::Untyped, LabelOpcode, ""},
     {"EQ", OperatorForm::Comparison, "JEQ", ""},
     {"NE", OperatorForm::Comparison, "JNE", ""},
     {"GT", OperatorForm::Comparison, "JGT", ""},
@@ -109,20 +112,20 @@ void AppendConstant(const std::string& type, const std::string& operand) {
     const bool pointer = type == ".P16" || type == ".P32";
     const double value = shell::Value(operand);
     if (!pointer || value >= 0) {
-        AppendInstruction("NUM" + type, "#" + operand);
+        AppendInstruction(PushMnemonic + type, LiteralPrefix + operand);
         return;
     }
     const std::string name = RegisterNamed(value);
     if (name.empty()) {
         shell::ReportError("Invalid direct memory access");
-        AppendInstruction("SPR" + type, "#" + operand);
+        AppendInstruction(RegisterMnemonic + type, LiteralPrefix + operand);
     } else {
-        AppendInstruction("SPR" + type, "#" + name);
+        AppendInstruction(RegisterMnemonic + type, LiteralPrefix + name);
     }
 }
 
 void ConvertOperator(std::string word, std::string operand) {
-    if (!operand.empty() && operand[0] == '$') operand = WritableStore().labelPrefix + operand.substr(1);
+    if (!operand.empty() && operand[0] == '$') operand = Bytecode.labelPrefix + operand.substr(1);
     const std::string type = TakeTypeSuffix(word);
     const OperatorRow* row = FindOperator(word);
     if (!row) {
@@ -142,14 +145,14 @@ void ConvertOperator(std::string word, std::string operand) {
             AppendInstruction(mnemonic + type, operand);
             break;
         case OperatorForm::Call:
-            AppendInstruction(type == ".V00" ? "JSI" : mnemonic + type, operand);
+            AppendInstruction(type == ".V00" ? CallOpcode : mnemonic + type, operand);
             break;
         case OperatorForm::Untyped:
             AppendInstruction(mnemonic, operand);
             break;
         case OperatorForm::Comparison:
             // The jump address is pushed last, just before the jump.
-            AppendInstruction("NUM.P32", "#MEM+" + operand);
+            AppendInstruction("NUM.P32", MemoryPrefix + operand);
             AppendInstruction(mnemonic + type, "");
             break;
         case OperatorForm::Conversion:
@@ -162,48 +165,39 @@ void ConvertOperator(std::string word, std::string operand) {
 // ---------------------------------------------------------------------------------
 // Directives.
 
-// The first word of a text and the rest after the spaces that follow it.
-void SplitWord(const std::string& text, std::string& word, std::string& rest) {
-    size_t space = text.find(' ');
-    word = text.substr(0, space);
-    rest = space == std::string::npos ? "" : shell::TrimLeft(text.substr(space + 1));
-}
-
 // The unit of data items for a size; lcc's sizes for this target are 1, 2 and 4, and any
 // other (or none yet) is taken in bytes.
 int32_t DataUnit(int32_t size) { return size == 2 || size == 4 ? size : 1; }
 
-const char* UnitName(int32_t unit) { return unit == 4 ? "LONG" : unit == 2 ? "WORD" : "BYTE"; }
-
-void SetAlignment(const std::string& rest) { WritableStore().unitSize = shell::RoundedValue(rest); }
+void SetAlignment(const std::string& rest) { InternalStore().unitSize = shell::RoundedValue(rest); }
 
 void Ignore(const std::string&) {}
 
-void EnterLiterals(const std::string&) { WritableStore().literalMode = true; }
+void EnterLiterals(const std::string&) { InternalStore().literalMode = true; }
 
 // "byte size value": one data item; text bytes (in lcc's lit segment) become CHAR.
 void AppendByteItem(const std::string& rest) {
     std::string size, value;
     SplitWord(rest, size, value);
-    WritableStore().unitSize = shell::RoundedValue(size);
-    const int32_t unit = DataUnit(WritableStore().unitSize);
+    InternalStore().unitSize = shell::RoundedValue(size);
+    const int32_t unit = DataUnit(Bytecode.unitSize);
     if (unit == 1)
-        AppendInstruction(WritableStore().literalMode ? "CHAR" : "BYTE", value);
+        AppendInstruction(Bytecode.literalMode ? CharItem : ByteItem, value);
     else
-        AppendInstruction(UnitName(unit), value);
+        AppendInstruction(IntegerItem(unit), value);
 }
 
 // "skip n": n bytes of zeros, in the current unit. A count that the unit does not divide
 // is reserved in bytes, so that no byte of the space is lost.
 void AppendSkip(const std::string& rest) {
     const int32_t bytes = shell::RoundedValue(rest);
-    int32_t unit = DataUnit(WritableStore().unitSize);
+    int32_t unit = DataUnit(Bytecode.unitSize);
     if (bytes == unit) {
-        AppendInstruction(UnitName(unit), "0");
+        AppendInstruction(IntegerItem(unit), "0");
         return;
     }
     if (bytes % unit != 0) unit = 1;
-    AppendInstruction("SKIP", std::string(UnitName(unit)) + "[" + shell::NumberText(bytes / unit) + "]");
+    AppendInstruction(SkipItem, std::string(IntegerItem(unit)) + "[" + shell::NumberText(bytes / unit) + "]");
 }
 
 // "proc name frame arguments": the label, the frame size when there is one, the entry.
@@ -211,22 +205,23 @@ void AppendProcedure(const std::string& rest) {
     std::string name, sizes, frame, arguments;
     SplitWord(rest, name, sizes);
     SplitWord(sizes, frame, arguments);
-    AppendInstruction("LAB", name);
-    if (!frame.empty() && frame != "0") AppendInstruction("NUM.I32", "#" + frame);
-    AppendInstruction("ENT", "");
+    AppendInstruction(LabelOpcode, name);
+    if (!frame.empty() && frame != "0") AppendInstruction("NUM.I32", LiteralPrefix + frame);
+    AppendInstruction(EntryOpcode, "");
 }
 
-void AppendProcedureExit(const std::string&) { AppendInstruction("EXT", ""); }
+void AppendProcedureExit(const std::string&) { AppendInstruction(ExitOpcode, ""); }
 
 // A call whose value is dropped calls without a value.
 void DropValue(const std::string&) {
-    if (WritableStore().codeCount >= 1 && shell::StartsWith(MutableSlot(WritableStore().codeCount).opcode, "JFI."))
-        MutableSlot(WritableStore().codeCount).opcode = "JSI";
+    const int32_t last = Bytecode.codeCount;
+    if (last >= 1 && shell::StartsWith(Slot(last).opcode, std::string(ValueCallMnemonic) + "."))
+        SetSlotField(last, SlotField::Opcode, CallOpcode);
 }
 
 void AppendImport(const std::string& rest) {
-    AppendInstruction("LAB", rest);
-    AppendInstruction("LIB", "");
+    AppendInstruction(LabelOpcode, rest);
+    AppendInstruction(ImportOpcode, "");
 }
 
 // Columns: directive word, action (nullptr: kept as a data record).
@@ -271,8 +266,8 @@ void ConvertLine(const std::string& line) {
 
 // "      Code", the slot count, the lcc line, the opcode and the operand, every 14 columns.
 void TraceInstruction(const std::string& opcode, const std::string& operand) {
-    std::string trace = shell::NextTab("      Code", TraceStep) + shell::NumberText(WritableStore().codeCount);
-    trace = shell::NextTab(trace, TraceStep) + shell::ZeroPad(WritableStore().lccLine, 6);
+    std::string trace = shell::NextTab("      Code", TraceStep) + shell::NumberText(Bytecode.codeCount);
+    trace = shell::NextTab(trace, TraceStep) + shell::ZeroPad(Bytecode.lccLine, 6);
     trace = shell::NextTab(trace, TraceStep) + opcode;
     trace = shell::NextTab(trace, TraceStep) + operand;
     shell::WriteTextLine(shell::Run.LogFile, trace);
@@ -287,19 +282,19 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
     shell::TextInput input;
     if (!shell::OpenTextInput(input, base + extension)) {
         if (input.failed) {
-            WritableStore().loadFailed = true;  // counted by the reader
+            InternalStore().loadFailed = true;  // counted by the reader
             return;
         }
         shell::InternalError("Cannot find '" + base + extension + "'");
     }
     // Every converted file starts by jumping to main.
-    AppendInstruction("NUM.P32", "#MEM+main");
-    AppendInstruction("JPI", "");
+    AppendInstruction("NUM.P32", std::string(MemoryPrefix) + "main");
+    AppendInstruction(JumpOpcode, "");
     std::string line;
     while (shell::ReadTextLine(input, line)) {
         line = shell::Trim(line);
         if (line.empty()) continue;
-        WritableStore().lccLine += 1;
+        InternalStore().lccLine += 1;
         ConvertLine(line);
     }
     shell::CloseTextInput(input);
@@ -308,23 +303,24 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
 void AppendInstruction(const std::string& opcode, const std::string& operand) {
     AppendSlot();
     if (shell::IsOpen(shell::Run.LogFile)) TraceInstruction(opcode, operand);
-    Instruction& slot = MutableSlot(WritableStore().codeCount);
-    slot.line = WritableStore().lccLine;
+    Instruction slot = Slot(Bytecode.codeCount);  // its listing values stay as they were
+    slot.line = Bytecode.lccLine;
     slot.opcode = opcode;
     SplitOperand(operand, slot.prefix, slot.operand);
     // Printable text bytes are shown as the character they stand for. The range is tested
     // on the value as written, so 126.4 lies outside it.
-    if (opcode == "CHAR" && !shell::StartsWith(slot.operand, "'")) {
+    if (opcode == CharItem && !shell::StartsWith(slot.operand, "'")) {
         const double value = shell::Value(slot.operand);
         if (value >= 32 && value <= 126)
             slot.operand = std::string("'") + static_cast<char>(shell::RoundedValue(slot.operand)) + "'";
     }
+    SetSlot(Bytecode.codeCount, slot);
 }
 
 void AppendData(const std::string& kind, const std::string& text) {
     AppendDataSlot();
-    DataRecord& record = WritableStore().data[static_cast<size_t>(WritableStore().dataCount)];
-    record.line = WritableStore().lccLine;
+    DataRecord& record = InternalStore().data[static_cast<size_t>(Bytecode.dataCount)];
+    record.line = Bytecode.lccLine;
     record.kind = kind;
     record.text = text;
 }

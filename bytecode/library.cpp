@@ -2,6 +2,7 @@
 #include "bytecode/library.h"
 
 #include "bytecode/internal.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace bytecode {
@@ -28,13 +29,12 @@ bool ReadDefinitionLabel(shell::TextInput& input, std::string& label) {
 // name, in upper case, is the definition's name.
 void LinkDefinition(const std::string& definition, shell::TextInput& input) {
     const std::string rest = shell::TrimLeft(definition);
-    const size_t space = rest.find(' ');
-    std::string label;
+    std::string name, count, label;
+    SplitWord(rest, name, count);
     // A definition without a count, or without a routine after it, cannot be linked.
-    if (space == std::string::npos || !ReadDefinitionLabel(input, label))
+    if (count.empty() || !ReadDefinitionLabel(input, label))
         shell::FatalError("Bad library definition '<<LIB " + rest + "'");
-    const std::string name = rest.substr(0, space);
-    const int32_t parameters = shell::RoundedValue(shell::TrimLeft(rest.substr(space)).substr(0, 1));
+    const int32_t parameters = shell::RoundedValue(count.substr(0, 1));
     for (int32_t k = Libraries.libraryCount; k >= 1; --k) {
         if (shell::UpperCase(Library(k).name) != name) continue;
         Library(k).linkedTo = label;
@@ -44,12 +44,6 @@ void LinkDefinition(const std::string& definition, shell::TextInput& input) {
 }
 
 }  // namespace
-
-std::string TabbedLine(const std::vector<std::string>& items) {
-    std::string line;
-    for (size_t n = 0; n < items.size(); ++n) line = (n == 0 ? "" : shell::NextTab(line, 14)) + items[n];
-    return line;
-}
 
 void InitLibraryStore() {
     shell::LogMessage("      Initialising library store");

@@ -2,10 +2,12 @@
 #include "bytecode/opcodes.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "bytecode/instructions.h"
 #include "bytecode/internal.h"
 #include "bytecode/store.h"
+#include "bytecode/text.h"
 #include "shell/shell.h"
 
 namespace bytecode {
@@ -14,28 +16,21 @@ OpcodeList Opcodes;
 
 namespace {
 
-const int32_t FirstPushForm = 128;
-const int32_t LastPushForm = 191;
-const int32_t FirstCoreNumber = 192;
-const int32_t LastOpcodeNumber = 255;  // the kernel decodes one byte
-const int32_t FirstTableEntry = 65;    // positions 1..64 are the push forms
+const int32_t FirstTableEntry = 65;  // positions 1..64 are the push forms
 
-// Opcodes a program may use without an entry: labels, data items and the push forms
-// that the generator encodes itself.
-const char* const AcceptedWithoutEntry[] = {"LAB",     "END",     "BYTE",    "WORD",    "LONG",    "CHAR",
-                                            "REAL",    "SKIP",    "NUM.I08", "NUM.I16", "NUM.I32", "NUM.S08",
-                                            "NUM.S16", "NUM.S32", "NUM.P32", "NUM.F32"};
+// The typed pushes that the generator encodes itself (as push forms); NUM.P16 is none.
+const char* const PushTypes[] = {"I08", "I16", "I32", "S08", "S16", "S32", "P32", "F32"};
 
+// Opcodes a program may use without an entry: labels, END, data items and the pushes.
 bool IsAcceptedWithoutEntry(const std::string& opcode) {
-    for (const char* accepted : AcceptedWithoutEntry)
-        if (opcode == accepted) return true;
+    if (opcode == LabelOpcode || opcode == EndOpcode || IsDataItem(opcode)) return true;
+    if (opcode.size() != 7 || Mnemonic(opcode) != PushMnemonic || opcode[3] != '.') return false;
+    for (const char* type : PushTypes)
+        if (OpcodeType(opcode) == type) return true;
     return false;
 }
 
-// Two hexadecimal digits: the low eight bits of the number, as every byte is written.
-std::string Hex2(int32_t number) { return shell::HexText(static_cast<uint32_t>(number) & 0xFF, 2); }
-
-std::string OpcText(const OpcodeListEntry& entry) { return "$" + Hex2(entry.number); }
+std::string OpcText(const OpcodeListEntry& entry) { return "$" + ByteText(entry.number); }
 
 const std::vector<std::string> FullHeading = {"Index", "Opc", "Count", "Opcode", "Mapped", "Link To"};
 const std::vector<std::string> BriefHeading = {"Opc", "Count", "Opcode"};
@@ -44,7 +39,7 @@ const std::vector<std::string> BriefHeading = {"Opc", "Count", "Opcode"};
 std::string EntryLine(int32_t k, bool showOpc) {
     const OpcodeListEntry& entry = Opcode(k);
     return TabbedLine({shell::NumberText(k), showOpc ? OpcText(entry) : "", shell::NumberText(entry.count), entry.name,
-                       entry.mapped, shell::NumberText(entry.link)});
+                       entry.mapped, shell::NumberText(LinkNumber(entry))});
 }
 
 void WriteBlockTitle(shell::TextOutput& output, const std::string& title,
@@ -66,12 +61,13 @@ void ListLibraryGroup(shell::TextOutput& output, const std::string& title, bool 
     WriteBlockTitle(output, title, FullHeading);
     for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k) {
         const OpcodeListEntry& entry = Opcode(k);
-        if (entry.link == LibraryOpcode && IsFloatingPoint(entry.name) == floatingPoint)
+        if (entry.kind == ImplementationKind::Library && IsFloatingPoint(entry.name) == floatingPoint)
             shell::WriteTextLine(output, EntryLine(k, entry.number >= 0));
     }
 }
 
-// Columns: first and last number, full-form range, Opc, name.
+// Columns: first and last number, full-form range, Opc, name. ORDER: the push forms' byte
+// map (opcodes.h) and their kinds (PushKind).
 struct PushGroup {
     int32_t first, last;
     const char* range;
@@ -85,16 +81,29 @@ const PushGroup PushGroups[] = {
     {176, 191, "49-64", "$Bx", "NUM.LZX"},
 };
 
+// The letter of each push kind in the push forms' names. ORDER: PushKind.
+const char* const KindLetters[] = {"", "M", "A", "L"};
+
 }  // namespace
+
+int32_t KFormByte(PushKind kind, int32_t size) { return FirstPushForm + (size - 2) + 4 * static_cast<int32_t>(kind); }
+
+int32_t LinkNumber(const OpcodeListEntry& entry) {
+    switch (entry.kind) {
+        case ImplementationKind::Core: return -1;
+        case ImplementationKind::NoCode: return -2;
+        case ImplementationKind::Named: return entry.target;
+        default: return 0;
+    }
+}
 
 std::string PushFormName(int32_t number) {
     if (number < FirstPushForm || number > LastPushForm) return "";
-    if (number < 144) {
-        static const char* const kinds[] = {"", "M", "A", "L"};
-        return "NUM.K" + shell::NumberText((number & 3) + 1) + kinds[(number - FirstPushForm) / 4];
-    }
-    static const char* const frames[] = {"NUM.MZ", "NUM.AZ", "NUM.LZ"};
-    return frames[(number - 144) / 16] + shell::HexText(static_cast<uint32_t>(number & 15), 1);
+    const std::string push = std::string(PushMnemonic) + ".";
+    if (number < FirstZForm)
+        return push + "K" + shell::NumberText((number & 3) + 1) + KindLetters[(number - FirstPushForm) / 4];
+    return push + KindLetters[(number - FirstZForm) / 16 + 1] + "Z" +
+           shell::HexText(static_cast<uint32_t>(number & 15), 1);
 }
 
 void InitOpcodeList() {
@@ -105,9 +114,13 @@ void InitOpcodeList() {
     for (int32_t number = FirstPushForm; number <= LastPushForm; ++number) AddOpcode(number, PushFormName(number), "");
     for (int n = 0; n < EquivalenceRowCount; ++n)
         AddOpcode(-1, EquivalenceTable[n].opcode, EquivalenceTable[n].implementation);
-    // A " LIB" implementation names no entry, so library rows keep link 0.
-    for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k)
-        if (Opcode(k).link == LibraryOpcode) Opcode(k).link = FindOpcode(Opcode(k).mapped);
+    // A named row may name a row after it, so the targets are found once all are in.
+    for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k) {
+        OpcodeListEntry& entry = Opcode(k);
+        if (entry.kind != ImplementationKind::Named) continue;
+        entry.target = FindOpcode(entry.mapped);
+        assert(entry.target > 0);  // every named row names a row
+    }
 }
 
 void AddOpcode(int32_t number, const std::string& name, const std::string& mapped) {
@@ -118,7 +131,7 @@ void AddOpcode(int32_t number, const std::string& name, const std::string& mappe
     entry.name = name;
     entry.mapped = mapped == name ? "" : mapped;
     entry.number = number;
-    entry.link = entry.mapped.empty() ? CoreOpcode : entry.mapped == "NOP" ? NoCodeOpcode : LibraryOpcode;
+    entry.kind = KindOfRow(EquivalenceRow{name.c_str(), mapped.c_str()});
     Opcodes.positions[name] = Opcodes.opcodeCount;
 }
 
@@ -136,8 +149,8 @@ void CountOpcode(const std::string& opcode) {
     Opcode(k).count += 1;
     // "DIV.S08" counts itself and "DIV.S32". A chain never revisits an entry; the bound
     // only guards the walk.
-    for (int32_t steps = 0; Opcode(k).link > 0 && steps < Opcodes.opcodeCount; ++steps) {
-        k = Opcode(k).link;
+    for (int32_t steps = 0; Opcode(k).target > 0 && steps < Opcodes.opcodeCount; ++steps) {
+        k = Opcode(k).target;
         Opcode(k).count += 1;
     }
 }
@@ -155,7 +168,7 @@ void AllocateOpcodes() {
     int32_t used = 0;
     for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k) {
         OpcodeListEntry& entry = Opcode(k);
-        if (entry.number >= 0 || entry.count <= 0 || entry.link != CoreOpcode) continue;
+        if (entry.number >= 0 || entry.count <= 0 || entry.kind != ImplementationKind::Core) continue;
         used += 1;
         // Numbers past 255 would be written as bytes that collide with others: such
         // opcodes stay unnumbered (and out of the OPCS section) and the run is failed.
@@ -177,17 +190,17 @@ void WriteOpcodes(shell::TextOutput& output) {
     std::vector<int32_t> written;
     for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k) {
         const OpcodeListEntry& entry = Opcode(k);
-        if (entry.link == CoreOpcode && entry.number > 0 && entry.count > 0) written.push_back(k);
+        if (entry.kind == ImplementationKind::Core && entry.number > 0 && entry.count > 0) written.push_back(k);
     }
     shell::WriteTextLine(output, "OPCS");
     shell::WriteTextLine(output, shell::NumberText(static_cast<int64_t>(written.size())));
-    for (int32_t k : written) shell::WriteTextLine(output, Hex2(Opcode(k).number) + " " + Opcode(k).name);
+    for (int32_t k : written) shell::WriteTextLine(output, ByteText(Opcode(k).number) + " " + Opcode(k).name);
     shell::WriteTextLine(output, "");
 }
 
 void ListOpcodeNumbers(shell::TextOutput& output, bool& separatorPending) {
     auto numberLine = [](int32_t number, const std::string& name) {
-        return shell::PadColumn(shell::PadColumn("        " + Hex2(number), 32) + "OPC", 40) + name;
+        return shell::PadColumn(shell::PadColumn("        " + ByteText(number), 32) + "OPC", 40) + name;
     };
     auto writeLine = [&](bool& first, const std::string& line) {
         if (first && separatorPending) shell::WriteTextLine(output, "");
@@ -198,13 +211,13 @@ void ListOpcodeNumbers(shell::TextOutput& output, bool& separatorPending) {
     bool first = true;
     for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k) {
         const OpcodeListEntry& entry = Opcode(k);
-        if (entry.count > 0 && entry.link == CoreOpcode) writeLine(first, numberLine(entry.number, entry.name));
+        if (entry.count > 0 && entry.kind == ImplementationKind::Core) writeLine(first, numberLine(entry.number, entry.name));
     }
     first = true;
     for (int32_t k = 1; k <= Opcodes.opcodeCount; ++k) {
         const OpcodeListEntry& entry = Opcode(k);
-        if (entry.number >= 0 || entry.count <= 0 || entry.link <= 0) continue;
-        const std::string line = numberLine(Opcode(entry.link).number, entry.name);
+        if (entry.number >= 0 || entry.count <= 0 || entry.target <= 0) continue;
+        const std::string line = numberLine(Opcode(entry.target).number, entry.name);
         writeLine(first, shell::PadColumn(line, 48) + "=> " + entry.mapped);
     }
 }
@@ -218,7 +231,7 @@ void ListCoreOpcodes(shell::TextOutput& output) {
     WriteBlockTitle(output, "Core Opcode List", FullHeading);
     int32_t listed = 0;
     for (int32_t k = FirstTableEntry; k <= Opcodes.opcodeCount; ++k) {
-        if (Opcode(k).link != CoreOpcode) continue;
+        if (Opcode(k).kind != ImplementationKind::Core) continue;
         shell::WriteTextLine(output, EntryLine(k, Opcode(k).number >= 0));
         listed += 1;
     }

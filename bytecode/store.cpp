@@ -26,6 +26,7 @@ Instruction& ProgramSlot(int32_t n) {
 const Store& Bytecode = TheStore;
 
 Store& WritableStore() { return TheStore; }
+Store& InternalStore() { return TheStore; }
 
 Instruction& MutableSlot(int32_t n) {
     assert(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size());
@@ -35,6 +36,10 @@ Instruction& MutableSlot(int32_t n) {
 const Instruction& Slot(int32_t n) {
     assert(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size());
     return TheStore.slots[static_cast<size_t>(n)];
+}
+
+bool IsLiveSlot(const Instruction& slot) {
+    return !slot.opcode.empty() && !shell::StartsWith(slot.opcode, DeletedOpcode);
 }
 
 int32_t Room() { return static_cast<int32_t>(TheStore.slots.size()) - 1; }
@@ -91,7 +96,7 @@ void SetDataLine(int32_t n, int32_t line) {
 }
 
 void SetDataStart(int32_t slot) {
-    assert(StoreIsSound() && slot >= 1 && slot <= TheStore.codeCount + 1);
+    assert(StoreIsSound() && slot >= 0 && slot <= TheStore.codeCount + 1);
     TheStore.dataStart = slot;
 }
 
@@ -128,53 +133,45 @@ void AppendDataSlot() {
 int32_t FindLabel(const std::string& name) {
     for (int32_t n = TheStore.codeCount; n >= 1; --n) {
         const Instruction& slot = Slot(n);
-        if (slot.opcode == "LAB" && slot.operand == name) return n;
+        if (slot.opcode == LabelOpcode && slot.operand == name) return n;
     }
     return 0;
 }
 
+std::unordered_map<std::string, int32_t> LabelPositions() {
+    std::unordered_map<std::string, int32_t> positions;
+    for (int32_t n = 1; n <= TheStore.codeCount; ++n)
+        if (Slot(n).opcode == LabelOpcode) positions[Slot(n).operand] = n;
+    return positions;
+}
+
 void FindDataStart() {
+    auto isLabel = [](int32_t n) { return Slot(n).opcode == LabelOpcode; };
+    auto isEnd = [](int32_t n) { return Slot(n).opcode == EndOpcode; };
     int32_t n = TheStore.codeCount;
-    while (n >= 1 && (Slot(n).opcode == "END" || Slot(n).opcode == "LAB" || IsDataItem(Slot(n).opcode)))
-        --n;
+    while (n >= 1 && (isEnd(n) || isLabel(n) || IsDataItem(Slot(n).opcode))) --n;
     int32_t start = n + 1;
     // Compiler-made labels (string literals) at the head of the trailing run stay with
     // the code: the data area starts at the first named variable, or at END.
-    while (start <= TheStore.codeCount && Slot(start).opcode == "LAB" &&
-           shell::StartsWith(Slot(start).operand, "@")) {
+    while (start <= TheStore.codeCount && isLabel(start) && shell::StartsWith(Slot(start).operand, "@")) {
         ++start;
-        while (start <= TheStore.codeCount && Slot(start).opcode != "LAB" && Slot(start).opcode != "END")
-            ++start;
+        while (start <= TheStore.codeCount && !isLabel(start) && !isEnd(start)) ++start;
     }
     TheStore.dataStart = start;
 }
 
 void CloseProgram() {
-    if (TheStore.codeCount == 0 || Slot(TheStore.codeCount).opcode != "END") AppendInstruction("END", "");
+    if (TheStore.codeCount == 0 || Slot(TheStore.codeCount).opcode != EndOpcode) AppendInstruction(EndOpcode, "");
+    // The trailing labels and values before END; reserved room (SKIP) is not counted to
+    // the data here, as it never was.
     int32_t n = TheStore.codeCount - 1;
-    while (n >= 1) {
-        const std::string& op = Slot(n).opcode;
-        if (op != "LAB" && op != "BYTE" && op != "WORD" && op != "LONG" && op != "CHAR" && op != "REAL")
-            break;
-        --n;
-    }
+    while (n >= 1 && (Slot(n).opcode == LabelOpcode || IsValueItem(Slot(n).opcode))) --n;
     TheStore.dataStart = n + 1;
 }
 
 void SplitOperand(const std::string& text, std::string& prefix, std::string& operand) {
-    if (!text.empty() && text[0] == '#') {
-        std::string head = text.substr(0, 5);
-        if (head == "#MEM+" || head == "#LOC+" || head == "#ARG+" || head == "#LIB+") {
-            prefix = head;
-            operand = text.substr(5);
-        } else {
-            prefix = "#";
-            operand = text.substr(1);
-        }
-    } else {
-        prefix.clear();
-        operand = text;
-    }
+    prefix = PrefixOfOperand(text);
+    operand = text.substr(prefix.size());
 }
 
 }  // namespace bytecode

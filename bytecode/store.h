@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bytecode {
@@ -52,6 +53,8 @@ extern const Store& Bytecode;
 
 // Slot n of the store, 0 <= n <= room.
 const Instruction& Slot(int32_t n);
+// A slot that is part of the program as saved: not empty, not deleted by the optimiser.
+bool IsLiveSlot(const Instruction& slot);
 // The room: the highest slot number the store holds at the moment.
 int32_t Room();
 
@@ -76,7 +79,7 @@ void TruncateProgram(int32_t count);
 void BringToFront(int32_t first);
 // The origin line of data record n (1..dataCount).
 void SetDataLine(int32_t n, int32_t line);
-// The data area's first slot (1..codeCount + 1).
+// The data area's first slot (1..codeCount + 1), or 0: not known, no data area.
 void SetDataStart(int32_t slot);
 // The lcc line counter of the conversion (a stage that feeds it lines of its own).
 void SetLccLine(int32_t line);
@@ -101,7 +104,10 @@ void AppendInstruction(const std::string& opcode, const std::string& operand);
 void AppendDataSlot();
 void AppendData(const std::string& kind, const std::string& text);
 
+// The last label of that name among slots 1..codeCount, or 0.
 int32_t FindLabel(const std::string& name);
+// Every label name's position as FindLabel gives it, in one walk over the program.
+std::unordered_map<std::string, int32_t> LabelPositions();
 void FindDataStart();
 void CloseProgram();
 

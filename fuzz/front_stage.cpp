@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::StartInput("Build");
-    bytecode::Bytecode = bytecode::Store();
+    bytecode::ResetStore();
     fuzz_support::WriteFile("unit.lcc", fuzz_support::Text(data, size));
     fuzz_support::RunToTheEnd([] { builder::FrontStage({"unit.lcc"}, "prog"); });
     return 0;

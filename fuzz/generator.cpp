@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
 #include "shell/shell.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "builder/builder.h"
 #include "bytecode/store.h"
 #include "fuzz/fuzz_support.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
 #include "shell/shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     shell::Run.KernelName = "Kernel_110";
     fuzz_support::RunToTheEnd(generator::ResetGenerator);
-    bytecode::Bytecode = bytecode::Store();
+    bytecode::ResetStore();
     fuzz_support::WriteFile("prog.$bo", fuzz_support::Text(data, size));
     fuzz_support::RunToTheEnd([] { builder::LinkStage("prog", true); });
     fuzz_support::RunToTheEnd(generator::ResetGenerator);

@@ -3,12 +3,19 @@
 // traced to the ".$pi" file and checked for the mistakes that assemble without complaint
 // but break the interpreter at run time: jumps through registers, "@" where a cog address
 // is needed, constant registers overwritten or used as immediates, literals without "#".
+#include "generator/checker.h"
+
 #include <initializer_list>
 
-#include "generator/generator.h"
-#include "shell/platform/platform.h"
+#include "generator/spin_output.h"
+#include "generator/vocabulary.h"
+#include "shell/shell.h"
 
 namespace generator {
+
+CheckerState Checker;
+
+void ResetChecker() { Checker = CheckerState(); }
 
 namespace {
 
@@ -35,8 +42,6 @@ void SplitAtSpace(const std::string& text, std::string& before, std::string& aft
     }
 }
 
-void WriteTraceLine(const std::string& text) { shell::WriteTextLine(Expansion.TraceFile, text); }
-
 // Takes the comment, the label, the condition and the instruction fields off the line.
 // A label is traced at once and, unless it is local (":name"), becomes LastGlobalLabel.
 AssemblyLine SplitAssemblyLine(const std::string& line) {
@@ -50,7 +55,7 @@ AssemblyLine SplitAssemblyLine(const std::string& line) {
     if (!rest.empty() && rest[0] != ' ') {
         SplitAtSpace(rest, fields.label, rest);
         WriteTraceLine(shell::PadColumn("00000", 8) + fields.label);
-        if (!shell::StartsWith(fields.label, ":")) Expansion.LastGlobalLabel = fields.label;
+        if (!shell::StartsWith(fields.label, ":")) Checker.LastGlobalLabel = fields.label;
     }
     rest = shell::TrimLeft(rest);
     if (shell::UpperCase(rest.substr(0, 3)) == "IF_") {
@@ -62,12 +67,6 @@ AssemblyLine SplitAssemblyLine(const std::string& line) {
     SplitAtSpace(shell::TrimLeft(rest), fields.operands, rest);
     fields.effects = shell::TrimLeft(rest);
     return fields;
-}
-
-bool IsOneOf(const std::string& text, std::initializer_list<const char*> words) {
-    for (const char* word : words)
-        if (text == word) return true;
-    return false;
 }
 
 bool ContainsAny(const std::string& text, std::initializer_list<const char*> parts) {
@@ -85,7 +84,7 @@ bool StartsWithAny(const std::string& text, std::initializer_list<const char*> p
 // JMP and CALL need an immediate cog address: "#label", or "*register" for a jump that
 // is meant to go through a register. LMM code is entered by JMP only.
 void CheckJump(AssemblyLine& fields, const std::string& mnemonic, const std::string& detail) {
-    const std::string& after = Expansion.LastGlobalLabel;
+    const std::string& after = Checker.LastGlobalLabel;
     if (shell::StartsWith(fields.operands, "@")) {
         KernelMistake(mnemonic + " with @ after " + after, detail);
         return;
@@ -101,7 +100,7 @@ void CheckJump(AssemblyLine& fields, const std::string& mnemonic, const std::str
 // TJZ, TJNZ, DJNZ and JMPRET jump to their source operand, which must be "#label"
 // (or ",*register" for a deliberate jump through a register).
 void CheckRegisterJump(AssemblyLine& fields, const std::string& mnemonic, const std::string& detail) {
-    const std::string& after = Expansion.LastGlobalLabel;
+    const std::string& after = Checker.LastGlobalLabel;
     if (fields.operands.find(",@") != std::string::npos) {
         KernelMistake(mnemonic + " with @ after " + after, detail);
         return;
@@ -116,7 +115,7 @@ void CheckRegisterJump(AssemblyLine& fields, const std::string& mnemonic, const 
 
 // Registers named K_ hold constants: never a destination, never an immediate.
 void CheckConstants(const AssemblyLine& fields, const std::string& detail) {
-    const std::string& after = Expansion.LastGlobalLabel;
+    const std::string& after = Checker.LastGlobalLabel;
     if (shell::UpperCase(fields.operands.substr(0, 2)) == "K_")
         KernelMistake("Modifying constant after " + after, detail);
     if (shell::UpperCase(fields.operands).find(",#K_") != std::string::npos)
@@ -128,7 +127,7 @@ void CheckConstants(const AssemblyLine& fields, const std::string& detail) {
 void CheckDirective(const AssemblyLine& fields, const std::string& mnemonic, const std::string& detail) {
     if (fields.operands.empty()) {
         if (shell::UpperCase(detail).find("ALIGN") == std::string::npos)
-            KernelMistake(mnemonic + " without operand after " + Expansion.LastGlobalLabel, detail);
+            KernelMistake(mnemonic + " without operand after " + Checker.LastGlobalLabel, detail);
         return;
     }
     if (shell::UpperCase(fields.label.substr(0, 2)) != "K_") return;
@@ -148,7 +147,7 @@ void CheckLiterals(const AssemblyLine& fields, const std::string& detail) {
                              !ContainsAny(operands, {",0-0", ",0-0+", ",$1F7"});
         if (literalDestination || literalSource) {
             KernelMistake("Suspicious " + fields.mnemonic + " " + operands + " after " +
-                              Expansion.LastGlobalLabel,
+                              Checker.LastGlobalLabel,
                           detail);
             return;
         }
@@ -157,10 +156,12 @@ void CheckLiterals(const AssemblyLine& fields, const std::string& detail) {
 
 void CheckAssemblyLine(AssemblyLine& fields, const std::string& detail) {
     std::string mnemonic = shell::UpperCase(fields.mnemonic);
-    if (IsOneOf(mnemonic, {"JMP", "CALL"})) CheckJump(fields, mnemonic, detail);
-    if (IsOneOf(mnemonic, {"TJZ", "TJNZ", "DJNZ", "JMPRET"})) CheckRegisterJump(fields, mnemonic, detail);
+    SpinWordRole role = RoleOfSpinWord(mnemonic);
+    if (role == SpinWordRole::Jump) CheckJump(fields, mnemonic, detail);
+    if (role == SpinWordRole::RegisterJump) CheckRegisterJump(fields, mnemonic, detail);
     CheckConstants(fields, detail);
-    if (IsOneOf(mnemonic, {"BYTE", "WORD", "LONG", "ORG", "RES", "FIT"}))
+    // Data and layout directives.
+    if (role == SpinWordRole::Size || role == SpinWordRole::Layout)
         CheckDirective(fields, mnemonic, detail);
     else
         CheckLiterals(fields, detail);
@@ -184,7 +185,7 @@ void CheckKernelLine(const std::string& line) {
     AssemblyLine fields = SplitAssemblyLine(line);
     // IF_ALWAYS marks a line the kernel's author has vouched for: it is neither checked
     // nor shown with its condition.
-    if (fields.condition == "IF_ALWAYS")
+    if (RoleOfSpinWord(fields.condition) == SpinWordRole::Always)
         fields.condition.clear();
     else
         CheckAssemblyLine(fields, line);
@@ -192,7 +193,7 @@ void CheckKernelLine(const std::string& line) {
     WriteTraceLine(trace);
     // A near miss of IF_ALWAYS (IF_ALWAYZ and the like) is a condition the assembler may
     // not know: it is shown at once, outside the coalesced console output.
-    if (trace.find("IF_AL") != std::string::npos) platform::WriteConsole("////" + trace + "\r\n");
+    if (trace.find("IF_AL") != std::string::npos) shell::EchoToConsole("////" + trace);
 }
 
 }  // namespace generator

@@ -1,12 +1,19 @@
 // The code and table inserts: the program image read from the CODE section, the library
 // tables, the Spin method stubs of the C functions, the opcode tables of the interpreter
 // and the table of global variable names. Each writes at the current place of the Spin
-// file; the assembly-like tables pass through the kernel assembly checker.
+// file; the assembly-like tables pass through the kernel assembly checker. Each leaves
+// the blank state as after a line of text, whether it wrote lines or not (an empty line of
+// the template after it is kept); METHODS leaves it as after an empty line.
 #include <cctype>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "generator/generator.h"
+#include "generator/checker.h"
+#include "generator/inserts.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
+#include "generator/vocabulary.h"
+#include "shell/shell.h"
 
 namespace generator {
 
@@ -164,42 +171,6 @@ std::string ShortVariableName(const std::string& name) {
 // ---------------------------------------------------------------------------------
 // METHODS
 
-// The words the Spin compiler keeps for itself (Spin and assembly words, conditions,
-// effects, registers, clock settings, constants and its preprocessor words), in upper
-// case. A method cannot be named by one of them.
-const char* const SpinReservedWords[] = {
-    "_CLKFREQ", "_CLKMODE", "_FREE", "_STACK", "_XINFREQ",
-    "ABORT", "ABS", "ABSNEG", "ADD", "ADDABS", "ADDS", "ADDSX", "ADDX", "AND", "ANDN",
-    "ARCHIVE", "BYTE", "BYTEFILL", "BYTEMOVE", "CALL", "CASE", "CHIPVER", "CLKFREQ", "CLKMODE", "CLKSET",
-    "CMP", "CMPS", "CMPSUB", "CMPSX", "CMPX", "CNT", "COGID", "COGINIT", "COGNEW", "COGSTOP",
-    "CON", "CONSTANT", "CTRA", "CTRB", "DAT", "DEV", "DIRA", "DIRB", "DJNZ", "ELSE",
-    "ELSEIF", "ELSEIFNOT", "ENC", "FALSE", "FILE", "FIT", "FLOAT", "FROM", "FRQA", "FRQB",
-    "HUBOP", "IF", "IFNOT", "IF_A", "IF_AE", "IF_ALWAYS", "IF_B", "IF_BE", "IF_C", "IF_C_AND_NZ",
-    "IF_C_AND_Z", "IF_C_EQ_Z", "IF_C_NE_Z", "IF_C_OR_NZ", "IF_C_OR_Z", "IF_E", "IF_NC", "IF_NC_AND_NZ",
-    "IF_NC_AND_Z", "IF_NC_OR_NZ", "IF_NC_OR_Z", "IF_NE", "IF_NEVER", "IF_NZ", "IF_NZ_AND_C", "IF_NZ_AND_NC",
-    "IF_NZ_OR_C", "IF_NZ_OR_NC", "IF_Z", "IF_Z_AND_C", "IF_Z_AND_NC", "IF_Z_EQ_C", "IF_Z_NE_C", "IF_Z_OR_C",
-    "IF_Z_OR_NC", "INA", "INB", "JMP", "JMPRET", "LOCKCLR", "LOCKNEW", "LOCKRET", "LOCKSET", "LONG",
-    "LONGFILL", "LONGMOVE", "LOOKDOWN", "LOOKDOWNZ", "LOOKUP", "LOOKUPZ", "MAX", "MAXS", "MIN", "MINS",
-    "MOV", "MOVD", "MOVI", "MOVS", "MUL", "MULS", "MUXC", "MUXNC", "MUXNZ", "MUXZ",
-    "NEG", "NEGC", "NEGNC", "NEGNZ", "NEGX", "NEGZ", "NEXT", "NOP", "NOT", "NR",
-    "OBJ", "ONES", "OR", "ORG", "ORGX", "OTHER", "OUTA", "OUTB", "PAR", "PHSA",
-    "PHSB", "PI", "PLL16X", "PLL1X", "PLL2X", "PLL4X", "PLL8X", "POSX", "PRECOMPILE", "PRI",
-    "PUB", "QUIT", "RCFAST", "RCL", "RCR", "RCSLOW", "RDBYTE", "RDLONG", "RDWORD", "REBOOT",
-    "REPEAT", "RES", "RESULT", "RET", "RETURN", "REV", "ROL", "ROR", "ROUND", "SAR",
-    "SHL", "SHR", "SPR", "STEP", "STRCOMP", "STRING", "STRSIZE", "SUB", "SUBABS", "SUBS",
-    "SUBSX", "SUBX", "SUMC", "SUMNC", "SUMNZ", "SUMZ", "TEST", "TESTN", "TJNZ", "TJZ",
-    "TO", "TRUE", "TRUNC", "UNTIL", "VAR", "VCFG", "VSCL", "WAITCNT", "WAITPEQ", "WAITPNE",
-    "WAITVID", "WC", "WHILE", "WORD", "WORDFILL", "WORDMOVE", "WR", "WRBYTE", "WRLONG", "WRWORD",
-    "WZ", "XINPUT", "XOR", "XTAL1", "XTAL2", "XTAL3",
-};
-
-bool IsSpinReservedWord(const std::string& name) {
-    const std::string upper = shell::UpperCase(name);
-    for (const char* word : SpinReservedWords)
-        if (upper == word) return true;
-    return false;
-}
-
 // The names the kernel template defines, by their upper-case form (Spin ignores case),
 // each with its spelling in the template.
 using TemplateNames = std::unordered_map<std::string, std::string>;
@@ -265,63 +236,67 @@ std::string CodeOfLine(const std::string& line, int& depth) {
     return code;
 }
 
-// The section a line in column 1 opens ("CON", "VAR", "OBJ", "PUB", "PRI", "DAT"), or "".
-std::string SectionOpened(const std::string& code) {
-    static const char* const Sections[] = {"CON", "VAR", "OBJ", "PUB", "PRI", "DAT"};
-    const std::string word = shell::UpperCase(LeadingName(code));
-    if (word.size() != 3 || code.compare(0, 3, LeadingName(code)) != 0) return "";
-    for (const char* section : Sections)
-        if (word == section) return word;
-    return "";
+// The section a line in column 1 opens, or None.
+SpinSection SectionOpened(const std::string& code) {
+    const std::string name = LeadingName(code);
+    if (name.size() != 3 || code.compare(0, 3, name) != 0) return SpinSection::None;
+    return SectionOfSpinWord(shell::UpperCase(name));
+}
+
+// A method's header line: its name, parameters, result and locals.
+void NoteMethodHeader(TemplateNames& names, const std::string& code) {
+    AddName(names, LeadingName(code));
+    std::string rest = AfterLeadingName(code);
+    const size_t bar = rest.find('|');
+    const std::string locals = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    rest = rest.substr(0, bar);
+    const size_t open = rest.find('('), close = rest.find(')');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+        for (const std::string& parameter : CommaPieces(rest.substr(open + 1, close - open - 1)))
+            AddName(names, LeadingName(parameter));
+        rest = rest.substr(close + 1);
+    }
+    const size_t colon = rest.find(':');
+    if (colon != std::string::npos) AddName(names, LeadingName(rest.substr(colon + 1)));
+    if (bar != std::string::npos)
+        for (const std::string& local : CommaPieces(locals)) AddName(names, LeadingName(local));
 }
 
 // What one line of a section defines. CON: "NAME = value" and enumerations ("#0, A, B");
 // VAR: "long a, b[4]"; OBJ: "name : file"; PUB and PRI: the method's name, parameters,
 // result and locals on its header line; DAT: a line's first word when it is no Spin word
 // (a label; local labels ":name" are no object names).
-void NoteSectionLine(TemplateNames& names, const std::string& section, const std::string& code, bool header) {
-    if (section == "CON") {
-        for (const std::string& piece : CommaPieces(code))
-            if (shell::TrimLeft(piece).compare(0, 1, "#") != 0) AddName(names, LeadingName(piece));
-    } else if (section == "VAR") {
-        for (const std::string& piece : CommaPieces(code)) {
-            const std::string size = shell::UpperCase(LeadingName(piece));
-            AddName(names, LeadingName(size == "BYTE" || size == "WORD" || size == "LONG" ? AfterLeadingName(piece)
-                                                                                        : piece));
+void NoteSectionLine(TemplateNames& names, SpinSection section, const std::string& code, bool header) {
+    switch (section) {
+        case SpinSection::None: break;
+        case SpinSection::Con:
+            for (const std::string& piece : CommaPieces(code))
+                if (shell::TrimLeft(piece).compare(0, 1, "#") != 0) AddName(names, LeadingName(piece));
+            break;
+        case SpinSection::Var:
+            for (const std::string& piece : CommaPieces(code)) {
+                const bool sized = RoleOfSpinWord(shell::UpperCase(LeadingName(piece))) == SpinWordRole::Size;
+                AddName(names, LeadingName(sized ? AfterLeadingName(piece) : piece));
+            }
+            break;
+        case SpinSection::Obj: AddName(names, LeadingName(code)); break;
+        case SpinSection::Pub:
+        case SpinSection::Pri:
+            if (header) NoteMethodHeader(names, code);
+            break;
+        case SpinSection::Dat: {
+            const std::string word = LeadingName(code);
+            if (!IsSpinReservedWord(word)) AddName(names, word);
+            break;
         }
-    } else if (section == "OBJ") {
-        AddName(names, LeadingName(code));
-    } else if (section == "PUB" || section == "PRI") {
-        if (!header) return;
-        AddName(names, LeadingName(code));
-        std::string rest = AfterLeadingName(code);
-        const size_t bar = rest.find('|');
-        const std::string locals = bar == std::string::npos ? "" : rest.substr(bar + 1);
-        rest = rest.substr(0, bar);
-        const size_t open = rest.find('('), close = rest.find(')');
-        if (open != std::string::npos && close != std::string::npos && close > open) {
-            for (const std::string& parameter : CommaPieces(rest.substr(open + 1, close - open - 1)))
-                AddName(names, LeadingName(parameter));
-            rest = rest.substr(close + 1);
-        }
-        const size_t colon = rest.find(':');
-        if (colon != std::string::npos) AddName(names, LeadingName(rest.substr(colon + 1)));
-        if (bar != std::string::npos)
-            for (const std::string& local : CommaPieces(locals)) AddName(names, LeadingName(local));
-    } else if (section == "DAT") {
-        const std::string word = LeadingName(code);
-        if (!IsSpinReservedWord(word)) AddName(names, word);
     }
 }
 
 // The text of a directive line ("' <<INSERT METHODS>>" gives "INSERT METHODS"), or "".
 std::string DirectiveOfLine(const std::string& line) {
-    std::string text = shell::TrimLeft(line);
-    if (!shell::StartsWith(text, "'")) return "";
-    text = shell::TrimLeft(text.substr(1));
-    if (!shell::StartsWith(text, "<<")) return "";
-    text = shell::TrimLeft(text.substr(2));
-    return text.substr(0, text.find('>'));
+    std::string asRead;
+    if (!IsDirectiveLine(line, asRead)) return "";
+    return asRead.substr(0, asRead.find('>'));
 }
 
 // Every name the kernel template defines after its preamble, read in one pass: its
@@ -335,13 +310,14 @@ TemplateNames ReadTemplateNames(const std::string& templateFile) {
     for (const char* label : InsertLabels) AddName(names, label);
     shell::TextInput input;
     if (!shell::OpenTextInput(input, templateFile)) return names;
-    std::string line, section;
+    std::string line;
+    SpinSection section = SpinSection::None;
     bool inPreamble = true, inMethods = false;
     int depth = 0;
     while (shell::ReadTextLine(input, line)) {
         const std::string directive = DirectiveOfLine(line);
         if (inPreamble) {
-            inPreamble = line.find("<<KERNEL FOR LCC>>") == std::string::npos;
+            inPreamble = line.find(KernelMarker) == std::string::npos;
             continue;
         }
         if (inMethods) {
@@ -353,9 +329,10 @@ TemplateNames ReadTemplateNames(const std::string& templateFile) {
             continue;
         }
         const std::string code = CodeOfLine(line, depth);
-        const std::string opened = SectionOpened(code);
-        if (!opened.empty()) section = opened;
-        NoteSectionLine(names, section, opened.empty() ? code : code.substr(3), !opened.empty());
+        const SpinSection opened = SectionOpened(code);
+        const bool header = opened != SpinSection::None;
+        if (header) section = opened;
+        NoteSectionLine(names, section, header ? code.substr(3) : code, header);
     }
     shell::CloseTextInput(input);
     return names;
@@ -418,7 +395,7 @@ void WriteMethod(const MethodEntry& method) {
 void InsertLccCode() {
     ImageState image;
     std::string line;
-    while (shell::ReadTextLine(Tables.GeneratorFile, line)) {
+    while (shell::ReadTextLine(Input.GeneratorFile, line)) {
         line = shell::TrimRight(line);
         if (line.empty()) break;
         if (line == "DATA")
@@ -426,7 +403,7 @@ void InsertLccCode() {
         else
             WriteImageLine(image, line);
     }
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 // Each library function: its argument count and its zero-terminated name.
@@ -439,7 +416,7 @@ void InsertLibNames() {
         WriteSpinLine(LibraryComment(text, i, entry));
         label.clear();
     }
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 // Each library function: its routine's address, with the argument count in the low bits.
@@ -452,7 +429,7 @@ void InsertLibPtrTable() {
         CheckKernelLine(LibraryComment(text, i, entry));
         label.clear();
     }
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 // One private Spin method per C function, pushing its arguments and running or calling
@@ -461,7 +438,7 @@ void InsertLibPtrTable() {
 // comment in its place, so the rest of the program still compiles; Spin code cannot call
 // it, and C code calls it as before.
 void InsertMethods() {
-    const TemplateNames templateNames = ReadTemplateNames(Tables.TemplateName + ".Spin");
+    const TemplateNames templateNames = ReadTemplateNames(Input.TemplateName + ".Spin");
     std::unordered_set<std::string> methodNames;
     for (const MethodEntry& method : Tables.MethodTable) {
         const std::string reason = WhyNoMethod(method.name, templateNames, methodNames);
@@ -474,7 +451,7 @@ void InsertMethods() {
                       method.signature);
         WriteSpinLine("");
     }
-    Expansion.BlankPending = true;
+    MarkLastLineBlank();
 }
 
 // The interpreter's jump to each core opcode's routine.
@@ -486,7 +463,7 @@ void InsertOpcJmpTable() {
         CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + Hex2(entry.number));
         label.clear();
     }
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 // Each core opcode's byte and name, ended by opcode 0 named "?".
@@ -499,7 +476,7 @@ void InsertOpcNames() {
         label.clear();
     }
     WriteSpinLine(TableLineStart(label, "byte") + "$00, \"?\", 0");
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 // The routine of each core opcode, in the order of the jump table.
@@ -511,7 +488,7 @@ void InsertOpcPtrTable() {
         CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + Hex2(entry.number));
         label.clear();
     }
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 // Each global variable: type byte, big-endian address, short zero-terminated name; the
@@ -525,7 +502,7 @@ void InsertVarNames() {
         label.clear();
     }
     WriteSpinLine(TableLineStart(label, "byte") + "0");
-    Expansion.BlankPending = false;
+    MarkLastLineText();
 }
 
 }  // namespace generator

@@ -1,8 +1,12 @@
 // The configuration inserts: the parts of the Spin program that follow from the build
 // options and names rather than from the compiled code (clock and pin constants, the cog
 // debugger object, the header box, and the kernel and source identification methods).
-// Each writes straight to the Spin file and leaves BlankPending false when it wrote.
-#include "generator/generator.h"
+// Each writes to the Spin file and leaves the blank state as after a line of text when it
+// wrote.
+#include "generator/header.h"
+#include "generator/inserts.h"
+#include "generator/spin_output.h"
+#include "shell/shell.h"
 
 namespace generator {
 
@@ -130,8 +134,8 @@ void InsertCogDebug() {
 }
 
 void InsertHeader() {
-    HeaderBox(Expansion.SpinFile, "' *", "Created by ", shell::Run.InputPathBase + ".c");
-    Expansion.BlankPending = false;
+    HeaderBox(SpinOutput.SpinFile, "' *", "Created by ", shell::Run.InputPathBase + ".c");
+    MarkLastLineText();
 }
 
 // The kernel this program's own options select (a versioned name ends "_" and three

@@ -1,6 +1,8 @@
 // The header box: a comment box describing the build, at the head of the Spin program
 // (each line a Spin comment, prefix "' *") and of the listing (prefix "*").
-#include "generator/generator.h"
+#include "generator/header.h"
+
+#include "generator/tables.h"
 
 namespace generator {
 
@@ -31,11 +33,9 @@ std::string FullSourcePath(const std::string& sourceFileName) {
 
 // The options as given, less the caller kinds, which say nothing about the build.
 std::string BuildOptionsText() {
-    std::string saved = shell::Run.OptionsText;
-    shell::RemoveOption("/BATCH");
-    shell::RemoveOption("/SHELL");
-    std::string options = shell::UpperCase(shell::Run.OptionsText);
-    shell::Run.OptionsText = saved;
+    const std::string withoutCaller =
+        OptionsTextWithout(OptionsTextWithout(shell::Run.OptionsText, "/BATCH"), "/SHELL");
+    const std::string options = shell::UpperCase(withoutCaller);
     return options.empty() ? "Default options" : options;
 }
 
@@ -49,6 +49,17 @@ size_t FieldCut(const std::string& value, char separator) {
 }
 
 }  // namespace
+
+std::string OptionsTextWithout(const std::string& optionsText, const std::string& name) {
+    std::string text = optionsText;
+    if (name.empty()) return text;
+    for (;;) {
+        const size_t at = shell::UpperCase(text).find(name);
+        if (at == std::string::npos) return text;
+        const size_t end = text.find('/', at + name.size());
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+}
 
 void HeaderLine(shell::TextOutput& output, const std::string& linePrefix, const std::string& text,
                 const std::string& value) {

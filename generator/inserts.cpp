@@ -1,6 +1,6 @@
 // The INSERT directive's names and the producers they call. Names are matched exactly,
 // in upper case, as the kernel templates write them.
-#include "generator/generator.h"
+#include "generator/inserts.h"
 
 namespace generator {
 

@@ -1,16 +1,22 @@
 // The kernel template expander: streams a kernel template into the program's Spin file,
 // dropping its preamble, collapsing blank lines, keeping or dropping lines by nested
 // conditions, replacing INSERT blocks by generated text and sending DAT lines through
-// the kernel assembly checker. Template mistakes become counted "Kernel Mistake" errors,
-// and the first one of the run is marked in the Spin file so the Spin compiler stops there.
-#include "generator/generator.h"
-#include "shell/platform/platform.h"
+// the kernel assembly checker. Template mistakes become counted "Kernel Mistake" errors.
+#include "generator/kernel.h"
+
+#include "generator/checker.h"
+#include "generator/inserts.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
+#include "generator/vocabulary.h"
 
 namespace generator {
 
 using namespace shell;
 
 ExpansionState Expansion;
+
+void ResetExpansion() { Expansion = ExpansionState(); }
 
 namespace {
 
@@ -19,18 +25,20 @@ namespace {
 
 enum class LineClass { Empty, BlockComment, Directive, Comment, SectionHeader, Ordinary };
 
-// A header is recognised in column 1 by its first four characters followed by a space,
-// so a bare "DAT" counts while "DATA" and an indented "DAT" do not.
-std::string HeaderWord(const std::string& line) { return (line + " ").substr(0, 4); }
+// A header is recognised in column 1 by its first three characters, in upper case, followed
+// by a space or the end of the line, so a bare "DAT" counts while "DATA", "dat" and an
+// indented "DAT" do not.
+SpinSection HeaderSection(const std::string& line) {
+    const std::string word = (line + " ").substr(0, 4);
+    if (word.size() < 4 || word[3] != ' ') return SpinSection::None;
+    return SectionOfSpinWord(word.substr(0, 3));
+}
 
-bool IsDatHeader(const std::string& line) { return HeaderWord(line) == "DAT "; }
+bool IsDatHeader(const std::string& line) { return HeaderSection(line) == SpinSection::Dat; }
 
 bool IsSpinHeader(const std::string& line) {
-    static const char* const SpinHeaders[] = {"CON ", "VAR ", "OBJ ", "PUB ", "PRI "};
-    std::string word = HeaderWord(line);
-    for (const char* header : SpinHeaders)
-        if (word == header) return true;
-    return false;
+    const SpinSection section = HeaderSection(line);
+    return section != SpinSection::None && section != SpinSection::Dat;
 }
 
 // The line has its trailing spaces removed already.
@@ -38,8 +46,8 @@ LineClass ClassOf(const std::string& line) {
     std::string text = TrimLeft(line);
     if (text.empty()) return LineClass::Empty;
     if (text[0] == '{') return LineClass::BlockComment;
-    if (text[0] == '\'') return StartsWith(TrimLeft(text.substr(1)), "<<") ? LineClass::Directive
-                                                                          : LineClass::Comment;
+    std::string asRead;
+    if (text[0] == '\'') return IsDirectiveLine(text, asRead) ? LineClass::Directive : LineClass::Comment;
     if (IsDatHeader(line) || IsSpinHeader(line)) return LineClass::SectionHeader;
     return LineClass::Ordinary;
 }
@@ -228,9 +236,9 @@ const DirectiveRow Directives[] = {
 
 // A directive line: "'", spaces, "<<", the directive text, ">>". Everything after ">>" is
 // ignored. A text without any ">" is run whole after the report.
-void ParseDirective(const std::string& text) {
-    std::string afterQuote = TrimLeft(TrimLeft(text).substr(1));
-    std::string asRead = TrimLeft(afterQuote.substr(2));
+void ParseDirective(const std::string& line) {
+    std::string asRead;
+    IsDirectiveLine(line, asRead);  // true: the line was classed a directive
     size_t close = asRead.find('>');
     if (close == std::string::npos || close + 1 >= asRead.size() || asRead[close + 1] != '>')
         KernelMistake("Missing >> in <<" + asRead, "");
@@ -241,8 +249,7 @@ void ParseDirective(const std::string& text) {
 // Copying lines.
 
 void WriteBlankLine() {
-    if (CurrentState() == OutputState::Off || Expansion.BlankPending) return;
-    WriteSpinLine("");
+    if (CurrentState() != OutputState::Off) WriteBlankLineOnce();
 }
 
 // A block comment runs to the next line that starts with "}", even when its first line
@@ -294,16 +301,11 @@ void ExpandLine(const std::string& line) {
 // ---------------------------------------------------------------------------------
 // The files of one expansion.
 
-void CreateOutput(TextOutput& output, const std::string& name) {
-    if (!CreateTextOutput(output, name))
-        FatalError("Cannot create file '" + name + "': " + platform::ErrorReason(output.error));
-}
-
 // Nothing up to and including the marker line is copied.
 void SkipPreamble() {
     std::string line;
     while (ReadTextLine(Expansion.TemplateFile, line))
-        if (line.find("<<KERNEL FOR LCC>>") != std::string::npos) return;
+        if (line.find(KernelMarker) != std::string::npos) return;
     CloseTextInput(Expansion.TemplateFile);
     InternalError("Not a kernel");
 }
@@ -317,19 +319,13 @@ bool OpenExpansionFiles(const std::string& templateName) {
         InternalError("Cannot find kernel file '" + templateName + "'");
     }
     SkipPreamble();
-    TextOutput scratch;
-    CreateOutput(scratch, Run.InputPathBase + ".$sp");
-    CloseTextOutput(scratch);
-    CreateOutput(Expansion.SpinFile, Run.InputPathBase + ".Spin");
-    CreateOutput(Expansion.TraceFile, Run.InputPathBase + ".$pi");
+    OpenSpinOutput(Run.InputPathBase);
     return true;
 }
 
-// Each output takes its name only when written whole; a failure is counted by the shell.
 void CloseExpansionFiles() {
     CloseTextInput(Expansion.TemplateFile);
-    CloseTextOutput(Expansion.SpinFile);
-    CloseTextOutput(Expansion.TraceFile);
+    CloseSpinOutput();
 }
 
 }  // namespace
@@ -337,11 +333,6 @@ void CloseExpansionFiles() {
 // ---------------------------------------------------------------------------------
 
 OutputState CurrentState() { return Expansion.levels[Expansion.Depth]; }
-
-void WriteSpinLine(const std::string& line) {
-    WriteTextLine(Expansion.SpinFile, line);
-    Expansion.BlankPending = line.empty();
-}
 
 bool EvaluateCondition(const std::string& argument) {
     size_t space = argument.find(' ');
@@ -364,45 +355,16 @@ void ExecuteDirective(const std::string& text) {
     KernelMistake("Unknown " + keyword + " " + argument, "");
 }
 
-namespace {
-
-// The detail line and the marker line belong to the mistake just counted: they are shown
-// only when its message was, and they leave the count as it was. Counting them first
-// and taking the count back afterwards would show "Too many errors to display" in
-// place of a detail, and again for the next mistake.
-void ReportMistakeLine(const std::string& text, bool messageShown) {
-    if (!messageShown) return;
-    Run.ErrorCount -= 1;
-    ReportError(text);
-}
-
-}  // namespace
-
-void KernelMistake(const std::string& message, const std::string& detail) {
-    ReportError("Kernel Mistake : " + message);
-    bool messageShown = Run.ErrorCount < 10;
-    if (!detail.empty()) ReportMistakeLine(std::string(17, ' ') + detail, messageShown);
-    if (Expansion.MarkerWritten) return;
-    Expansion.MarkerWritten = true;
-    ReportMistakeLine("                 Check generated " + Run.InputPathBase +
-                          ".Spin file for error marker",
-                      messageShown);
-    // Not valid Spin: the Spin compiler stops at the first mistake.
-    if (IsOpen(Expansion.SpinFile)) WriteSpinLine("***** ERROR : " + message);
-}
-
 void ExpandKernel(const std::string& templateName) {
-    Expansion.BlankPending = false;
-    Expansion.Depth = 0;
-    Expansion.levels[0] = OutputState::Spin;
-    Expansion.TemplateEnded = false;
+    ResetSpinOutput();
+    ResetExpansion();
     if (!OpenExpansionFiles(templateName)) return;
     std::string line;
     while (!Expansion.TemplateEnded && ReadTextLine(Expansion.TemplateFile, line))
         ExpandLine(TrimRight(line));
     // Levels still open at the end are simply discarded. The Spin file always ends with
     // one empty line.
-    if (!Expansion.BlankPending) WriteSpinLine("");
+    WriteBlankLineOnce();
     CloseExpansionFiles();
 }
 

@@ -1,5 +1,5 @@
 // Compile: turns generator files (".$gn") into Spin programs through a kernel template.
-#include "generator/generator.h"
+#include "generator/reader.h"
 #include "shell/shell.h"
 
 using namespace shell;
@@ -14,6 +14,7 @@ int main() {
     ProcessCommandLine(Identity.defaultExtensions);
     if (OptionPresent("/SHELL")) Run.PendingBlankLines = -1;
     Run.ErrorCount = 0;
+    generator::ResetGenerator();
     std::string file = FirstInputFile();
     std::string createdBase;  // the Spin file named in a single file's summary
     while (!file.empty() && Run.ErrorCount == 0) {

@@ -2,26 +2,32 @@
 // CODE section, hands over to the kernel template expander. The tables live for the run:
 // a section replaces its own table, and a section that a later file lacks leaves the
 // earlier file's table in place.
-#include "generator/generator.h"
-#include "shell/platform/platform.h"
+#include "generator/reader.h"
+
+#include "bytecode/instructions.h"
+#include "generator/checker.h"
+#include "generator/kernel.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
+#include "shell/shell.h"
 
 namespace generator {
 
 using namespace shell;
 
-GeneratorTables Tables;
-
 void ResetGenerator() {
-    DiscardTextOutput(Expansion.SpinFile);
-    DiscardTextOutput(Expansion.TraceFile);
-    Tables = GeneratorTables();
-    Expansion = ExpansionState();
+    ResetTables();
+    ResetMistakes();
+    ResetChecker();
+    ResetInputFile();
+    ResetExpansion();
+    ResetSpinOutput();
 }
 
 namespace {
 
 // A line of the generator file; "" once the file has ended.
-bool ReadGeneratorLine(std::string& line) { return ReadTextLine(Tables.GeneratorFile, line); }
+bool ReadGeneratorLine(std::string& line) { return ReadTextLine(Input.GeneratorFile, line); }
 
 std::string NextGeneratorLine() {
     std::string line;
@@ -32,7 +38,7 @@ std::string NextGeneratorLine() {
 // Ends the run for a generator file or template name that cannot be used; only a
 // damaged file or a defect of the earlier stages gets here.
 [[noreturn]] void StopReading(const std::string& message) {
-    CloseTextInput(Tables.GeneratorFile);
+    CloseTextInput(Input.GeneratorFile);
     InternalError(message);
 }
 
@@ -86,19 +92,20 @@ OpcodeEntry ParseOpcode(const std::string& line) {
     return entry;
 }
 
-struct VariableTypeRow {
-    const char* word;
-    int32_t type;
-};
-const VariableTypeRow VariableTypes[] = {
-    // word   type
-    {"BYTE", 1}, {"WORD", 2}, {"CHAR", 3}, {"LONG", 4}, {"REAL", 5},
-};
+// The type byte of a global variable in the Spin program's VarNames table, by the data
+// item that the VARS line names (the writer writes the item's opcode). The numbers are the
+// VarNames table's own, which Spin code reads through Kernel_VarNames; they follow neither
+// the data items' order nor their sizes. ORDER: bytecode::DataItemTable (BYTE CHAR WORD
+// LONG REAL SKIP): entry k is the type of that table's row k; 0 for SKIP, which holds no
+// value.
+const int32_t VariableTypeCodes[] = {1, 3, 2, 4, 5, 0};
 
+// 0 for a word that is no data item.
 int32_t VariableType(const std::string& word) {
-    for (const VariableTypeRow& row : VariableTypes)
-        if (word == row.word) return row.type;
-    return 0;
+    const bytecode::DataItemRow* item = bytecode::FindDataItem(word);
+    if (!item) return 0;
+    const size_t row = static_cast<size_t>(item - bytecode::DataItemTable);
+    return row < sizeof VariableTypeCodes / sizeof VariableTypeCodes[0] ? VariableTypeCodes[row] : 0;
 }
 
 // "LONG 001C @count"
@@ -137,9 +144,9 @@ void ReadFlagSection() {
 
 // The template is only looked for here; the expansion reads it.
 void ReadKernSection() {
-    Tables.TemplateName = NextGeneratorLine();
-    if (!platform::FileExists(Tables.TemplateName + ".Spin"))
-        StopReading("Cannot find kernel file '" + Tables.TemplateName + "'");
+    Input.TemplateName = NextGeneratorLine();
+    if (!FileExists(Input.TemplateName + ".Spin"))
+        StopReading("Cannot find kernel file '" + Input.TemplateName + "'");
 }
 
 // Errors the earlier stages counted reach this program's summary; this file still goes on.
@@ -168,9 +175,9 @@ void ReadSubsSection() { ReadEntries(Tables.MethodTable, ParseMethod); }
 
 // The CODE lines themselves are read by the LCCCODE insert during the expansion.
 void ReadCodeSection() {
-    Tables.CodeReached = true;
-    if (Tables.TemplateName.empty()) StopReading("Missing KERN section before CODE in " + Run.InputFile);
-    ExpandKernel(Tables.TemplateName);
+    Input.CodeReached = true;
+    if (Input.TemplateName.empty()) StopReading("Missing KERN section before CODE in " + Run.InputFile);
+    ExpandKernel(Input.TemplateName);
 }
 
 struct SectionRow {
@@ -195,10 +202,9 @@ const SectionRow* FindSection(const std::string& name) {
 
 void GenerateSpin() {
     LogMessage("Generating for " + Run.InputPathBase);
-    Tables.TemplateName.clear();  // a template name serves only the file that gives it
-    Tables.CodeReached = false;
-    if (!OpenTextInput(Tables.GeneratorFile, Run.InputFile)) {
-        if (Tables.GeneratorFile.failed) return;  // counted by the reader; nothing is generated
+    ResetInputFile();
+    if (!OpenTextInput(Input.GeneratorFile, Run.InputFile)) {
+        if (Input.GeneratorFile.failed) return;  // counted by the reader; nothing is generated
         InternalError("Cannot find '" + Run.InputFile + "'");
     }
     std::string line;
@@ -209,9 +215,9 @@ void GenerateSpin() {
         if (!section) StopReading("Unknown section in " + Run.InputFile + " '" + line + "'");
         section->read();
     }
-    CloseTextInput(Tables.GeneratorFile);
+    CloseTextInput(Input.GeneratorFile);
     // A file without CODE would end with nothing generated and no word said.
-    if (!Tables.CodeReached) InternalError("Missing CODE section in " + Run.InputFile);
+    if (!Input.CodeReached) InternalError("Missing CODE section in " + Run.InputFile);
 }
 
 }  // namespace generator

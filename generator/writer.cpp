@@ -12,7 +12,10 @@
 #include "bytecode/opcodes.h"
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "bytecode/text.h"
+#include "generator/header.h"
+#include "generator/tables.h"
+#include "generator/writer.h"
 
 namespace generator {
 
@@ -22,7 +25,9 @@ namespace {
 
 using bytecode::Bytecode;
 using bytecode::Instruction;
+using bytecode::Mnemonic;
 using bytecode::Slot;
+using bytecode::TabbedLine;
 using shell::PadColumn;
 using shell::WriteTextLine;
 
@@ -34,51 +39,19 @@ const int32_t OpcodeColumn = 32;
 const int32_t OperandColumn = 40;
 const size_t LongestShortLabel = 7;  // a longer label stands on a line of its own
 const int32_t NoteColumn = 56;       // listing notes and source comments start after it
-const int32_t TabStep = 14;          // listing tables: items at columns 1, 15, 29 ...
 const int32_t RuleWidth = 80;
 
 const char* const FunctionMark = "function ";  // a function's line in lcc's symbol listing
 
 // ---------------------------------------------------------------------------------
-// The store as the writer walks it.
+// The store as the writer walks it: slots 1..codeCount and records 1..dataCount, which
+// the store keeps within its room.
 
-int32_t LastSlot() {
-    const int32_t room = static_cast<int32_t>(Bytecode.slots.size()) - 1;
-    return std::max(0, std::min(Bytecode.codeCount, room));
-}
-
-int32_t LastRecord() {
-    const int32_t room = static_cast<int32_t>(Bytecode.data.size()) - 1;
-    return std::max(0, std::min(Bytecode.dataCount, room));
-}
-
-// Slots deleted by the optimiser ("---") and empty slots are no part of the image, as
-// they are no part of a saved bytecode file.
-bool IsLiveSlot(int32_t n) {
-    const std::string& opcode = Slot(n).opcode;
-    return !opcode.empty() && !shell::StartsWith(opcode, "---");
-}
-
+// Slots deleted by the optimiser and empty slots are no part of the image, as they are
+// no part of a saved bytecode file.
 int32_t NextLiveSlot(int32_t n) {
-    const int32_t last = LastSlot();
-    while (n <= last && !IsLiveSlot(n)) ++n;
+    while (n <= Bytecode.codeCount && !bytecode::IsLiveSlot(Slot(n))) ++n;
     return n;
-}
-
-// Data directives that hold values (SKIP only reserves room).
-bool IsDataWord(const std::string& opcode) {
-    return opcode == "BYTE" || opcode == "CHAR" || opcode == "WORD" || opcode == "LONG" || opcode == "REAL";
-}
-
-std::string Mnemonic(const std::string& opcode) { return opcode.substr(0, 3); }
-
-// The position of the last label of each name, as FindLabel finds it, built once so that
-// looking up every function stays linear in the program.
-std::unordered_map<std::string, int32_t> LabelPositions() {
-    std::unordered_map<std::string, int32_t> positions;
-    for (int32_t n = 1; n <= LastSlot(); ++n)
-        if (Slot(n).opcode == "LAB") positions[Slot(n).operand] = n;
-    return positions;
 }
 
 // ---------------------------------------------------------------------------------
@@ -90,7 +63,7 @@ std::string AddressText(int32_t address) { return shell::HexText(static_cast<uin
 
 void AddByte(std::string& bytes, uint32_t value) {
     if (!bytes.empty()) bytes += " ";
-    bytes += shell::HexText(value & 0xFF, 2);
+    bytes += bytecode::ByteText(value);
 }
 
 std::string LeastSignificantFirst(int32_t value, int count) {
@@ -99,23 +72,16 @@ std::string LeastSignificantFirst(int32_t value, int count) {
     return bytes;
 }
 
-// Kind bits of a push's first byte: where the pushed offset points.
-uint32_t PushKind(const std::string& prefix) {
-    if (prefix == "#MEM+") return 4;
-    if (prefix == "#ARG+") return 8;
-    if (prefix == "#LOC+") return 12;
-    return 0;
-}
-
 // A push of size 1 is a packed number, the value itself; a push of size s carries its
-// value in s - 1 bytes, most significant first, after the push form 128 + (s - 2) + kind.
-// Sizes outside 1 to 5 are no push the kernel knows; they are held to the nearest.
+// value in s - 1 bytes, most significant first, after the K form of that size and of the
+// kind of its prefix. Sizes outside 1 to 5 are no push the kernel knows; they are held to
+// the nearest.
 std::string PushBytes(const Instruction& item, const std::string& prefix) {
     const int32_t size = std::max(1, std::min(item.size, 5));
     const uint32_t value = static_cast<uint32_t>(item.value);
-    if (size == 1) return shell::HexText(value & 0xFF, 2);
+    if (size == 1) return bytecode::ByteText(value);
     std::string bytes;
-    AddByte(bytes, 128 + static_cast<uint32_t>(size - 2) + PushKind(prefix));
+    AddByte(bytes, static_cast<uint32_t>(bytecode::KFormByte(bytecode::PushKindOfPrefix(prefix), size)));
     for (int32_t k = size - 2; k >= 0; --k) AddByte(bytes, value >> (8 * k));
     return bytes;
 }
@@ -136,7 +102,7 @@ void ReportMissingCode(const std::string& opcode) {
 // The byte of an opcode: its own allocated number, or that of the opcode it collapses onto.
 std::string OpcodeBytes(const std::string& opcode, const std::string& prefix, const Instruction& item) {
     const OpcodeCode code = CodeOfOpcode(opcode);
-    if (code.coding == OpcodeCoding::Byte) return shell::HexText(static_cast<uint32_t>(code.number) & 0xFF, 2);
+    if (code.coding == OpcodeCoding::Byte) return bytecode::ByteText(code.number);
     if (IsLibraryCall(opcode, prefix)) return PushBytes(item, prefix);
     if (code.coding == OpcodeCoding::NoBytes) return "";
     // The image check before the head of the generator file has counted it already.
@@ -145,13 +111,11 @@ std::string OpcodeBytes(const std::string& opcode, const std::string& prefix, co
 }
 
 std::string ItemBytes(const std::string& opcode, const std::string& prefix, const Instruction& item) {
-    if (opcode == "BYTE" || opcode == "CHAR") return LeastSignificantFirst(item.value, 1);
-    if (opcode == "WORD") return LeastSignificantFirst(item.value, 2);
-    if (opcode == "LONG" || opcode == "REAL") return LeastSignificantFirst(item.value, 4);
-    if (opcode == "SKIP") return SkipBytes(item);
-    if (opcode == "END") return "";
-    if (Mnemonic(opcode) == "NUM") return PushBytes(item, prefix);
-    if (Mnemonic(opcode) == "SPR") return LeastSignificantFirst(item.value, 2);
+    if (bytecode::IsValueItem(opcode)) return LeastSignificantFirst(item.value, bytecode::DataItemUnit(opcode));
+    if (opcode == bytecode::SkipItem) return SkipBytes(item);
+    if (opcode == bytecode::EndOpcode) return "";
+    if (Mnemonic(opcode) == bytecode::PushMnemonic) return PushBytes(item, prefix);
+    if (Mnemonic(opcode) == bytecode::RegisterMnemonic) return LeastSignificantFirst(item.value, 2);
     return OpcodeBytes(opcode, prefix, item);
 }
 
@@ -202,12 +166,12 @@ void WriteRecord(const std::string& kind, const std::string& text) {
 // The listing separates END, and each change between instructions and data, by an empty
 // line.
 void MarkSeparator(const std::string& opcode) {
-    if (opcode == "END") {
+    if (opcode == bytecode::EndOpcode) {
         Writer.SeparatorPending = true;
-    } else if (IsDataWord(opcode)) {
+    } else if (bytecode::IsValueItem(opcode)) {
         if (Writer.LastWasCode) Writer.SeparatorPending = true;
         Writer.LastWasCode = false;
-    } else if (!opcode.empty() && opcode != "LAB" && opcode != "SKIP") {
+    } else if (!opcode.empty() && opcode != bytecode::LabelOpcode && opcode != bytecode::SkipItem) {
         if (!Writer.LastWasCode) Writer.SeparatorPending = true;
         Writer.LastWasCode = true;
     }
@@ -242,7 +206,7 @@ std::string ValuedVariableLine(const std::string& name, int32_t first) {
     std::string values;
     int32_t length = 0;
     bool anyValue = false;
-    for (int32_t n = first; n <= LastSlot() && Slot(n).opcode == head.opcode; n = NextLiveSlot(n + 1)) {
+    for (int32_t n = first; n <= Bytecode.codeCount && Slot(n).opcode == head.opcode; n = NextLiveSlot(n + 1)) {
         const std::string value = Slot(n).prefix + Slot(n).operand;
         if (value != "0") anyValue = true;
         values += (length == 0 ? "" : ",") + value;
@@ -257,13 +221,13 @@ std::string ValuedVariableLine(const std::string& name, int32_t first) {
 // Global variables: labels beginning with "@" directly followed by a data directive.
 void WriteVariables() {
     std::vector<std::string> lines;
-    for (int32_t n = 1; n <= LastSlot(); ++n) {
-        if (Slot(n).opcode != "LAB" || !shell::StartsWith(Slot(n).operand, "@")) continue;
+    for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
+        if (Slot(n).opcode != bytecode::LabelOpcode || !shell::StartsWith(Slot(n).operand, "@")) continue;
         const int32_t first = NextLiveSlot(n + 1);
-        if (first > LastSlot()) continue;
-        if (Slot(first).opcode == "SKIP")
+        if (first > Bytecode.codeCount) continue;
+        if (Slot(first).opcode == bytecode::SkipItem)
             lines.push_back(ReservedVariableLine(Slot(n).operand, Slot(first)));
-        else if (IsDataWord(Slot(first).opcode))
+        else if (bytecode::IsValueItem(Slot(first).opcode))
             lines.push_back(ValuedVariableLine(Slot(n).operand, first));
     }
     WriteCountedSection("VARS", lines);
@@ -320,7 +284,7 @@ std::vector<FunctionSymbol> ReadFunctionSymbols(const std::string& fileName) {
 
 // The address of each function's code, or "----" for a function that is only declared.
 std::vector<std::string> FunctionAddresses(const std::vector<FunctionSymbol>& symbols) {
-    const std::unordered_map<std::string, int32_t> labels = LabelPositions();
+    const std::unordered_map<std::string, int32_t> labels = bytecode::LabelPositions();
     std::vector<std::string> addresses;
     for (const FunctionSymbol& symbol : symbols) {
         auto found = labels.find(symbol.name);
@@ -361,11 +325,12 @@ void StartGeneratorFile(const std::string& name, const std::string& programFile)
 // generator file is written, so that its ERRS line holds them: a generator file never
 // claims fewer errors than its program has.
 void CheckImageCodes() {
-    for (int32_t n = NextLiveSlot(1); n <= LastSlot(); n = NextLiveSlot(n + 1)) {
+    for (int32_t n = NextLiveSlot(1); n <= Bytecode.codeCount; n = NextLiveSlot(n + 1)) {
         const Instruction& slot = Slot(n);
         const std::string mnemonic = Mnemonic(slot.opcode);
-        if (slot.opcode == "LAB" || slot.opcode == "END" || bytecode::IsDataItem(slot.opcode) ||
-            mnemonic == "NUM" || mnemonic == "SPR" || IsLibraryCall(slot.opcode, slot.prefix))
+        if (slot.opcode == bytecode::LabelOpcode || slot.opcode == bytecode::EndOpcode ||
+            bytecode::IsDataItem(slot.opcode) || mnemonic == bytecode::PushMnemonic ||
+            mnemonic == bytecode::RegisterMnemonic || IsLibraryCall(slot.opcode, slot.prefix))
             continue;
         if (CodeOfOpcode(slot.opcode).coding == OpcodeCoding::Missing) ReportMissingCode(slot.opcode);
     }
@@ -391,8 +356,8 @@ void WriteImage() {
     int32_t slot = NextLiveSlot(1);
     int32_t record = 1;
     for (;;) {
-        const bool slotLeft = slot <= LastSlot();
-        const bool recordLeft = record <= LastRecord();
+        const bool slotLeft = slot <= Bytecode.codeCount;
+        const bool recordLeft = record <= Bytecode.dataCount;
         if (!slotLeft && !recordLeft) break;
         if (recordLeft && (!slotLeft || Bytecode.data[static_cast<size_t>(record)].line <= Slot(slot).line)) {
             const bytecode::DataRecord& data = Bytecode.data[static_cast<size_t>(record)];
@@ -410,12 +375,6 @@ void WriteImage() {
     }
 }
 
-std::string TabbedLine(const std::vector<std::string>& items) {
-    std::string line;
-    for (size_t k = 0; k < items.size(); ++k) line = (k == 0 ? line : shell::NextTab(line, TabStep)) + items[k];
-    return line;
-}
-
 std::string BinaryDigits(uint32_t number, int count) {
     std::string digits;
     for (int k = count - 1; k >= 0; --k) digits += ((number >> k) & 1) ? '1' : '0';
@@ -427,15 +386,15 @@ std::string BinaryDigits(uint32_t number, int count) {
 OpcodeCode CodeOfOpcode(const std::string& opcode) {
     int32_t k = bytecode::FindOpcode(opcode);
     // A chain never revisits an entry; the bound only guards the walk.
-    for (int32_t steps = 0; k > 0 && bytecode::Opcode(k).number < 0 && bytecode::Opcode(k).link > 0 &&
+    for (int32_t steps = 0; k > 0 && bytecode::Opcode(k).number < 0 && bytecode::Opcode(k).target > 0 &&
                             steps < bytecode::Opcodes.opcodeCount;
          ++steps)
-        k = bytecode::Opcode(k).link;
+        k = bytecode::Opcode(k).target;
     OpcodeCode code;
     if (k > 0 && bytecode::Opcode(k).number > 0) {
         code.coding = OpcodeCoding::Byte;
         code.number = bytecode::Opcode(k).number;
-    } else if (k > 0 && bytecode::Opcode(k).link == bytecode::NoCodeOpcode) {
+    } else if (k > 0 && bytecode::Opcode(k).kind == bytecode::ImplementationKind::NoCode) {
         code.coding = OpcodeCoding::NoBytes;
     }
     return code;
@@ -444,19 +403,19 @@ OpcodeCode CodeOfOpcode(const std::string& opcode) {
 // A library opcode that calls its routine ("DIV.S32 #LIB+1", before its LMM) pushes the
 // library's index, like the NUM that calls an imported function.
 bool IsLibraryCall(const std::string& opcode, const std::string& prefix) {
-    return prefix == "#LIB+" && Mnemonic(opcode) != "NUM" && CodeOfOpcode(opcode).coding != OpcodeCoding::Byte;
+    return prefix == bytecode::LibraryPrefix && Mnemonic(opcode) != bytecode::PushMnemonic && CodeOfOpcode(opcode).coding != OpcodeCoding::Byte;
 }
 
 void WriteItem(int32_t index, const std::string& label, const std::string& kind, const std::string& prefix,
                const std::string& operand) {
-    const bool slotItem = index > 0 && index <= LastSlot();
+    const bool slotItem = index > 0 && index <= Bytecode.codeCount;
     if (slotItem && !Writer.DataWritten && Bytecode.dataStart > 0 && index >= Bytecode.dataStart) {
         WriteTextLine(Writer.GeneratorFile, "DATA");
         WriteTextLine(Writer.ListingFile, "");
         Writer.SeparatorPending = false;
         Writer.DataWritten = true;
     }
-    if (kind == "LAB") {
+    if (kind == bytecode::LabelOpcode) {
         Writer.PendingLabel = operand;
         return;
     }
@@ -571,7 +530,7 @@ void ListMethods(const std::string& fileName) {
     WriteTextLine(listing, "");
     const std::vector<std::string> addresses = FunctionAddresses(symbols);
     for (size_t k = 0; k < symbols.size(); ++k)
-        WriteTextLine(listing, TabbedLine({addresses[k], PadColumn(symbols[k].name, TabStep) + symbols[k].signature}));
+        WriteTextLine(listing, TabbedLine({addresses[k], PadColumn(symbols[k].name, bytecode::ListingTab) + symbols[k].signature}));
 }
 
 }  // namespace generator

@@ -19,8 +19,6 @@ namespace optimiser {
 
 namespace {
 
-bool IsInProgram(int32_t n) { return n >= 1 && n <= bytecode::Bytecode.codeCount; }
-
 // Slot n's opcode begins with the mnemonic (slot n lies in the program).
 bool HoldsMnemonic(int32_t n, const char* mnemonic) {
     return IsInProgram(n) && bytecode::Slot(n).opcode.compare(0, 3, mnemonic) == 0;
@@ -28,16 +26,9 @@ bool HoldsMnemonic(int32_t n, const char* mnemonic) {
 
 bool IsLocalName(const std::string& name) { return shell::StartsWith(name, "@"); }
 
-// Slot n holds a data item (whole opcode BYTE, WORD, LONG, CHAR, REAL or SKIP); a slot
+// Slot n holds a data item (a whole opcode of the instruction set's data items); a slot
 // past the end of the program holds nothing.
-bool HoldsDataItem(int32_t n) { return IsInProgram(n) && bytecode::IsDataItem(bytecode::MutableSlot(n).opcode); }
-
-// Slot i's opcode begins with the mnemonic of a data item, as the dispatch selects it.
-bool HoldsDataMnemonic(int32_t i) {
-    for (const char* mnemonic : {"BYT", "WOR", "LON", "CHA", "REA", "SKI"})
-        if (HoldsMnemonic(i, mnemonic)) return true;
-    return false;
-}
+bool HoldsDataItem(int32_t n) { return IsInProgram(n) && bytecode::IsDataItem(bytecode::Slot(n).opcode); }
 
 // After a data item, code can only be reached through a label; an instruction that
 // follows directly is never run. Labels, END, further data and deleted slots are no such
@@ -45,7 +36,8 @@ bool HoldsDataMnemonic(int32_t i) {
 bool FollowedByInstruction(int32_t i) {
     if (!IsInProgram(i + 1)) return false;
     const std::string& next = bytecode::Slot(i + 1).opcode;
-    return next != "LAB" && next != "END" && next != "---" && !bytecode::IsDataItem(next);
+    return next != bytecode::LabelOpcode && next != bytecode::EndOpcode && next != bytecode::DeletedOpcode &&
+           !bytecode::IsDataItem(next);
 }
 
 // An unreferenced label in front of data: the label, the run of items of the first item's
@@ -66,11 +58,11 @@ void RemoveRoutineBody(int32_t i) {
     const int32_t last = bytecode::Bytecode.codeCount;
     for (int32_t n = i + 1; n < last; ++n) {
         const bytecode::Instruction& slot = bytecode::Slot(n);
-        if (slot.opcode == "---") continue;
-        if (slot.opcode == "LAB") {
-            bool jumpLabel = IsLocalName(slot.operand) && bytecode::Slot(n + 1).opcode != "CHAR";
+        if (slot.opcode == bytecode::DeletedOpcode) continue;
+        if (slot.opcode == bytecode::LabelOpcode) {
+            bool jumpLabel = IsLocalName(slot.operand) && bytecode::Slot(n + 1).opcode != CharOpcode;
             if (!jumpLabel) return;
-        } else if (slot.opcode == "END" || slot.opcode == "CHAR") {
+        } else if (slot.opcode == bytecode::EndOpcode || slot.opcode == CharOpcode) {
             return;
         }
         DeleteInstruction(n, "");
@@ -91,7 +83,7 @@ void RemoveStub(int32_t i, int32_t j) {
 
 // Data ends a run of code: an instruction directly after a data item can never run.
 void RemoveDeadCodeAfterVariable(int32_t i) {
-    if (!HoldsDataMnemonic(i)) return;
+    if (!IsInProgram(i) || !HasDataItemMnemonic(bytecode::Slot(i).opcode)) return;
     if (!FollowedByInstruction(i)) return;
     DeleteDeadCode(i, "Removed Dead Code After Variable");
 }
@@ -127,8 +119,8 @@ void RemoveDeadCodeAfterReturn(int32_t i) {
 // always stays.
 void RemoveUnusedLabels(int32_t i) {
     BeginPattern(1);
-    if (!MatchInstruction(i, "LAB", "", "1=*")) return;
-    const std::string name = Optimiser.captures[1];
+    if (!MatchInstruction(i, bytecode::LabelOpcode, "", "1=*")) return;
+    const std::string name = Optimiser.run.captures[1];
     if (name == "main") return;
     if (FirstReference(name) != 0) return;
     if (HoldsDataItem(i + 1)) {
@@ -146,10 +138,10 @@ void RemoveUnusedLabels(int32_t i) {
 // the same kind the first survives.
 void RemoveConsecutiveLabels(int32_t i) {
     BeginPattern(2);
-    if (!MatchInstruction(i, "LAB", "", "1=*")) return;
-    if (!MatchInstruction(i + 1, "LAB", "", "2=*")) return;
-    const std::string first = Optimiser.captures[1];
-    const std::string second = Optimiser.captures[2];
+    if (!MatchInstruction(i, bytecode::LabelOpcode, "", "1=*")) return;
+    if (!MatchInstruction(i + 1, bytecode::LabelOpcode, "", "2=*")) return;
+    const std::string first = Optimiser.run.captures[1];
+    const std::string second = Optimiser.run.captures[2];
     bool keepSecond = IsLocalName(first) && !IsLocalName(second);
     const std::string& removed = keepSecond ? first : second;
     const std::string& kept = keepSecond ? second : first;
@@ -164,8 +156,8 @@ void RemoveConsecutiveLabels(int32_t i) {
 void RemoveLinkedLibs(int32_t i) {
     BeginPattern(2);
     if (!HoldsMnemonic(i, "LIB")) return;
-    if (!MatchInstruction(i - 1, "LAB", "", "1=*")) return;
-    int32_t j = OtherLabelPosition(Optimiser.captures[1], i - 1);
+    if (!MatchInstruction(i - 1, bytecode::LabelOpcode, "", "1=*")) return;
+    int32_t j = OtherLabelPosition(Optimiser.run.captures[1], i - 1);
     if (j == 0) return;
     RemoveStub(i, j);
 }

@@ -3,7 +3,7 @@
 // The optimisations follow the target to its label (slot w) and look at what stands there.
 #include <string>
 
-#include "bytecode/store.h"
+#include "bytecode/instructions.h"
 #include "optimiser/machinery.h"
 #include "optimiser/optimisations.h"
 #include "optimiser/optimiser.h"
@@ -25,11 +25,11 @@ bool MatchTransferToLabel(int32_t i, const std::string& transfer) {
 void ReplaceJumpToLeave(int32_t i, const std::string& leave, const std::string& message) {
     BeginPattern(2);
     if (!MatchTransferToLabel(i, "JPI")) return;
-    int32_t w = LabelPosition(Optimiser.captures[1]);
+    int32_t w = LabelPosition(Optimiser.run.captures[1]);
     if (w == 0) return;
     if (!MatchInstruction(w + 1, leave, "", "")) return;
     if (!MatchInstruction(w + 1, "1=*", "", "")) return;  // the whole opcode, type included
-    const std::string leaveOpcode = Optimiser.captures[1];
+    const std::string leaveOpcode = Optimiser.run.captures[1];
     RewriteInstruction(i - 1, leaveOpcode, "", "", message);
     DeleteInstruction(i, "");
     MarkInstruction(w + 1);
@@ -41,7 +41,7 @@ void ReplaceJumpToLeave(int32_t i, const std::string& leave, const std::string& 
 void RemoveJumpToNext(int32_t i) {
     BeginPattern(3);
     if (!MatchTransferToLabel(i, "JPI")) return;
-    if (!MatchInstruction(i + 1, "LAB", "", "*=1")) return;
+    if (!MatchInstruction(i + 1, bytecode::LabelOpcode, "", "*=1")) return;
     DeleteInstruction(i - 1, "Removed Jump To Next");
     DeleteInstruction(i, "");
 }
@@ -51,12 +51,12 @@ void RemoveJumpToNext(int32_t i) {
 void UpdateJumpToJump(int32_t i) {
     BeginPattern(2);
     if (!MatchTransferToLabel(i, "JPI")) return;
-    int32_t w = LabelPosition(Optimiser.captures[1]);
+    int32_t w = LabelPosition(Optimiser.run.captures[1]);
     if (w == 0) return;
     if (!MatchInstruction(w + 1, "NUM", "#MEM+", "2=*")) return;
     if (!MatchInstruction(w + 2, "JPI", "", "")) return;
-    if (Optimiser.captures[1] == Optimiser.captures[2]) return;
-    const std::string finalTarget = Optimiser.captures[2];
+    if (Optimiser.run.captures[1] == Optimiser.run.captures[2]) return;
+    const std::string finalTarget = Optimiser.run.captures[2];
     RewriteInstruction(i - 1, "*", "*", finalTarget, "Updated Jump To Jump");
     MarkInstruction(w + 1);
     MarkInstruction(w + 2);
@@ -78,14 +78,14 @@ void OptimiseJumpFalse(int32_t) {}
 void RemoveCallViaVector(int32_t i) {
     BeginPattern(2);
     if (!MatchTransferToLabel(i, "JSI")) return;
-    int32_t w = LabelPosition(Optimiser.captures[1]);
+    int32_t w = LabelPosition(Optimiser.run.captures[1]);
     if (w == 0) return;
     if (!MatchInstruction(w + 1, "ENT", "", "")) return;
     if (!MatchInstruction(w + 2, "NUM", "#MEM+", "2=*")) return;
     if (!MatchInstruction(w + 3, "JSI", "", "")) return;
     if (!MatchInstruction(w + 4, "EXT", "", "") && !MatchInstruction(w + 4, "RET", "", "")) return;
-    if (Optimiser.captures[1] == Optimiser.captures[2]) return;
-    const std::string innerRoutine = Optimiser.captures[2];
+    if (Optimiser.run.captures[1] == Optimiser.run.captures[2]) return;
+    const std::string innerRoutine = Optimiser.run.captures[2];
     RewriteInstruction(i - 1, "*", "*", innerRoutine, "Compacted Call via Vector");
     for (int32_t n = w; n <= w + 4; ++n) MarkInstruction(n);
 }

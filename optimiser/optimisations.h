@@ -4,8 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace optimiser {
+
+// ---------------------------------------------------------------------------------
+// The dispatch table: the optimisations that the first three characters of the current
+// slot's opcode select. Columns: opcode start (the row of the data items holds a key of
+// its own, which the mnemonic of every data item of the instruction set selects); the
+// optimisations, in the order they run; one more that runs after them in the first pass
+// only. Any other opcode selects none.
+using Optimisation = void (*)(int32_t);
+struct DispatchRow {
+    const char* opcodeStart;
+    Optimisation steps[5];
+    Optimisation firstPassStep;
+};
+extern const DispatchRow DispatchTable[];
+extern const int DispatchRowCount;
+
+// The row that the opcode selects, or nullptr.
+const DispatchRow* SelectedOptimisations(const std::string& opcode);
+// The opcode begins with the mnemonic (first three characters) of a data item: BYT, CHA,
+// WOR, LON, REA or SKI.
+bool HasDataItemMnemonic(const std::string& opcode);
+// Runs the optimisations that slot i's opcode selects, as a pass does at slot i.
+void RunSelectedOptimisations(int32_t i, bool firstPass);
 
 // Instruction-level simplifications.
 void RemoveConsecutiveAbs(int32_t i);

@@ -16,39 +16,21 @@ namespace optimiser {
 
 namespace {
 
-bool IsInProgram(int32_t n) { return n >= 1 && n <= bytecode::Bytecode.codeCount; }
-
-// Size class of a data unit's name: 1 for BYTE and CHAR, 2 for WORD, 4 for LONG and REAL,
-// 0 for anything else.
-int32_t SizeClassOfUnit(const std::string& unit) {
-    // columns: unit name, size class
-    static const struct {
-        const char* unit;
-        int32_t sizeClass;
-    } Units[] = {{"BYTE", 1}, {"CHAR", 1}, {"WORD", 2}, {"LONG", 4}, {"REAL", 4}};
-    for (const auto& row : Units)
-        if (unit == row.unit) return row.sizeClass;
-    return 0;
-}
-
-// Size class of the variable whose first data item is slot b: from the item's opcode, or
-// for SKIP from the unit name that begins its operand ("LONG[5]" is of class 4).
+// Size class of the variable whose first data item is slot b: the unit size of the item,
+// or for reserved space (the data item that holds no value) of the unit whose name begins
+// its operand ("SKIP LONG[5]" is of class 4). Anything else is of class 0.
 int32_t SizeClassOfVariable(int32_t b) {
     const bytecode::Instruction& item = bytecode::Slot(b);
-    if (item.opcode == "SKIP") return SizeClassOfUnit(item.operand.substr(0, 4));
-    return SizeClassOfUnit(item.opcode);
+    bool reserved = bytecode::IsDataItem(item.opcode) && !bytecode::IsValueItem(item.opcode);
+    return bytecode::DataItemUnit(reserved ? item.operand.substr(0, 4) : item.opcode);
 }
 
 // Appends a fresh END slot, closing the program again after slots were moved behind it.
 void AppendEnd() {
     AppendOptimiserSlot();
-    int32_t last = bytecode::Bytecode.codeCount;
-    SetSlotFields(last, "END", "", "");
-    bytecode::Instruction& end = bytecode::MutableSlot(last);
-    end.line = 0;
-    end.address = 0;
-    end.size = 0;
-    end.value = 0;
+    bytecode::Instruction end;
+    end.opcode = bytecode::EndOpcode;
+    ReplaceSlot(bytecode::Bytecode.codeCount, end);
 }
 
 // The text of a string literal whose first CHAR item is slot first: quoted characters
@@ -57,7 +39,7 @@ void AppendEnd() {
 // trace box can show the string.
 std::string CollectString(int32_t first) {
     std::string text;
-    for (int32_t n = first; IsInProgram(n) && bytecode::Slot(n).opcode == "CHAR"; ++n) {
+    for (int32_t n = first; IsInProgram(n) && bytecode::Slot(n).opcode == CharOpcode; ++n) {
         MarkInstruction(n);
         const std::string& operand = bytecode::Slot(n).operand;
         if (operand == "0") break;
@@ -102,9 +84,9 @@ bool MatchAsmCall(int32_t i) {
 // is a string literal. The string itself stays until nothing refers to it.
 void InsertAsmCall(int32_t i) {
     if (!MatchAsmCall(i)) return;
-    int32_t j = LabelPosition(Optimiser.captures[1]);
+    int32_t j = LabelPosition(Optimiser.run.captures[1]);
     if (j == 0) return;
-    if (!IsInProgram(j + 1) || bytecode::Slot(j + 1).opcode != "CHAR") return;
+    if (!IsInProgram(j + 1) || bytecode::Slot(j + 1).opcode != CharOpcode) return;
     InstructionFields fields = SplitInstructionText(CollectString(j + 1));
     RewriteInstruction(i, fields.opcode, fields.prefix, fields.operand, "Inserted Asm Code");
     DeleteInstruction(i + 1, "");
@@ -121,8 +103,8 @@ void InsertAsmCall(int32_t i) {
 void MoveVariablesToTop(int32_t sizeClass) {
     for (int32_t b = bytecode::Bytecode.codeCount; b >= 2; --b) {
         BeginPattern(2);
-        if (!MatchInstruction(b - 1, "LAB", "", "1=*")) continue;
-        if (shell::StartsWith(Optimiser.captures[1], "@")) continue;
+        if (!MatchInstruction(b - 1, bytecode::LabelOpcode, "", "1=*")) continue;
+        if (shell::StartsWith(Optimiser.run.captures[1], "@")) continue;
         if (SizeClassOfVariable(b) == sizeClass) MoveVariableToTop(b);
     }
 }
@@ -132,10 +114,10 @@ void MoveVariablesToTop(int32_t sizeClass) {
 // and a fresh END closes the program again. A program that does not end in END is closed
 // first, so that no item is overwritten.
 void MoveVariableToTop(int32_t b) {
-    if (bytecode::Bytecode.codeCount < 1 || bytecode::Slot(bytecode::Bytecode.codeCount).opcode != "END")
+    if (bytecode::Bytecode.codeCount < 1 || bytecode::Slot(bytecode::Bytecode.codeCount).opcode != bytecode::EndOpcode)
         AppendEnd();
     MoveInstruction(bytecode::Bytecode.codeCount, b - 1, "Moved variable to top of memory");
-    for (int32_t n = b; IsInProgram(n) && bytecode::IsDataItem(bytecode::MutableSlot(n).opcode); ++n) {
+    for (int32_t n = b; IsInProgram(n) && bytecode::IsDataItem(bytecode::Slot(n).opcode); ++n) {
         AppendOptimiserSlot();
         MoveInstruction(bytecode::Bytecode.codeCount, n, "");
     }

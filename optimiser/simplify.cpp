@@ -105,7 +105,7 @@ void ReplaceDivWithSignedShiftRight(int32_t i) {
     BeginPattern(2);
     if (!MatchInstruction(i - 1, "NUM", "<#>", "1=*")) return;
     if (!MatchInstruction(i, "DIV.S", "", "")) return;
-    if (!IsDivisionByOne(Optimiser.captures[1])) return;
+    if (!IsDivisionByOne(Optimiser.run.captures[1])) return;
     DeleteInstruction(i - 1, "Removed Div by One");
     DeleteInstruction(i, "");
 }

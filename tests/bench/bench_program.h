@@ -12,13 +12,13 @@ namespace bench {
 inline int32_t NextLine = 0;  // the line of the last instruction added; 0 before a new program
 
 inline void Add(const std::string& opcode, const std::string& prefix = "", const std::string& operand = "") {
-    bytecode::AppendSlot();
-    bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
-    slot = bytecode::Instruction();
+    bytecode::Instruction slot;
     slot.line = ++NextLine;
     slot.opcode = opcode;
     slot.prefix = prefix;
     slot.operand = operand;
+    bytecode::AppendSlot();
+    bytecode::SetSlot(bytecode::Bytecode.codeCount, slot);
 }
 
 inline void AddLabel(const std::string& name) { Add("LAB", "", name); }

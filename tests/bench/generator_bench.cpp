@@ -13,7 +13,8 @@
 #include "bytecode/library.h"
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 
 namespace {
@@ -24,15 +25,15 @@ double Milliseconds(std::chrono::steady_clock::time_point start) {
 
 void Add(int32_t line, const std::string& opcode, const std::string& operand, int32_t address, int32_t size = 0,
          int32_t value = 0) {
-    bytecode::AppendSlot();
-    bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
-    slot = bytecode::Instruction();
+    bytecode::Instruction slot;
     slot.line = line;
     slot.opcode = opcode;
     bytecode::SplitOperand(operand, slot.prefix, slot.operand);
     slot.address = address;
     slot.size = size;
     slot.value = value;
+    bytecode::AppendSlot();
+    bytecode::SetSlot(bytecode::Bytecode.codeCount, slot);
 }
 
 // A placed program of `count` instructions: a global, an entry, a push of the first
@@ -52,7 +53,7 @@ double WriteProgram(int32_t count) {
         Add(n, "LONG", std::to_string(n), address, 4, n);
         Add(n, "ENT", "", address + 4, 1);
         Add(n, "NUM.P32", "#MEM+@v1", address + 5, 3, 8);
-        bytecode::WritableStore().lccLine = n;
+        bytecode::SetLccLine(n);
         bytecode::AppendData("comment", std::to_string(n) + ":x = " + std::to_string(n) + ";");
     }
     Add(count, "END", "", count * 2 + 8);

@@ -18,7 +18,7 @@
 #include "bytecode/opcodes.h"
 #include "bytecode/store.h"
 #include "tests/bench/bench_program.h"
-#include "generator/generator.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 
 namespace {

@@ -17,7 +17,8 @@
 #include "builder/disassemble.h"
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/builder/link_fixture.h"
 #include "tests/support/test_support.h"
@@ -46,7 +47,7 @@ std::string KernelWithEveryLibrary() {
                                           "' <<LIB STRLEN 1>>\r\n_strlen\r\n");
     std::string routines;
     for (int n = 0; n < bytecode::EquivalenceRowCount; ++n) {
-        if (bytecode::KindOfRow(bytecode::EquivalenceTable[n]) != bytecode::RowKind::Library) continue;
+        if (bytecode::KindOfRow(bytecode::EquivalenceTable[n]) != bytecode::ImplementationKind::Library) continue;
         const std::string opcode = bytecode::EquivalenceTable[n].opcode;
         const std::string label = "LIB_" + opcode.substr(0, 3) + "_" + opcode.substr(4);
         if (kernel.find("\n" + label) == std::string::npos) routines += label + "\r\n";

@@ -15,8 +15,8 @@
 
 using namespace builder;
 using bytecode::Bytecode;
-using bytecode::WritableStore;
-using bytecode::MutableSlot;
+using bytecode::KFormByte;
+using bytecode::PushKind;
 using bytecode::Slot;
 using testing_support::Crlf;
 using testing_support::FakeShell;
@@ -61,12 +61,12 @@ protected:
     }
     static void Fill(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
-            bytecode::AppendSlot();
-            bytecode::Instruction& slot = MutableSlot(WritableStore().codeCount);
-            slot = bytecode::Instruction();
-            slot.line = Bytecode.codeCount;
+            bytecode::Instruction slot;
+            slot.line = Bytecode.codeCount + 1;
             slot.opcode = row.opcode;
             bytecode::SplitOperand(row.operand, slot.prefix, slot.operand);
+            bytecode::AppendSlot();
+            bytecode::SetSlot(Bytecode.codeCount, slot);
         }
     }
     static int32_t Number(const std::string& opcode) { return bytecode::Opcode(bytecode::FindOpcode(opcode)).number; }

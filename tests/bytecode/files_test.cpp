@@ -62,8 +62,8 @@ TEST(BytecodeSave, WritesHeaderAndColumns) {
     ScratchFolder folder;
     shell::Run.OptionsText = "/LOG";
     FillSampleProgram();
-    WritableStore().savedCount = 2;
-    WritableStore().loopCount = 3;
+    AddSavedCount(2);
+    SetLoopCount(3);
     BytecodeSave("prog.$bi", ".$bo", "For Compile", "Bytecode After Optimisation ( 3 passes )");
     EXPECT_EQ(folder.Read("prog.$bo"), Crlf(SampleFile));
 }
@@ -85,7 +85,7 @@ TEST(BytecodeLoad, GivesBackWhatWasSaved) {
     FakeShell fake;
     ScratchFolder folder;
     FillSampleProgram();
-    WritableStore().loopCount = 3;
+    SetLoopCount(3);
     BytecodeSave("prog", ".$bo", "For Compile", "title");
     store_fixture::ResetStore();
     BytecodeLoad("prog.$bi", ".$bo", "From Compile");

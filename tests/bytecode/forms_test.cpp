@@ -111,7 +111,7 @@ TEST(ThreadedAndPasmForms, WholeFileAndLogLine) {
                                            {"As LMM Code", "LMM", "   Saving LMM code as p.thr"},
                                            {"As PASM Code", "PASM", "   Saving PASM code as p.thr"}}) {
         store_fixture::FillStore({{"NUM.S32", "#5", 1}, {"END", "", 2}});
-        WritableStore().loopCount = 2;
+        SetLoopCount(2);
         shell::Run.OptionsText = "/PASM";
         shell::CreateTextOutput(shell::Run.LogFile, "test.log");
         BytecodeSave("p.c", ".thr", row.mode, "Title");

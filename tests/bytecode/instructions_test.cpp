@@ -8,18 +8,18 @@
 using namespace bytecode;
 
 TEST(EquivalenceTable, DividesIntoCoreNamedNoCodeAndLibraryRows) {
-    std::map<RowKind, int> counts;
+    std::map<ImplementationKind, int> counts;
     int untyped = 0;
     for (int n = 0; n < EquivalenceRowCount; ++n) {
         counts[KindOfRow(EquivalenceTable[n])] += 1;
         if (std::string(EquivalenceTable[n].implementation).empty()) untyped += 1;
     }
     EXPECT_EQ(EquivalenceRowCount, 363);
-    EXPECT_EQ(counts[RowKind::Core], 55);
+    EXPECT_EQ(counts[ImplementationKind::Core], 55);
     EXPECT_EQ(untyped, 6);
-    EXPECT_EQ(counts[RowKind::Named], 261);
-    EXPECT_EQ(counts[RowKind::NoCode], 10);
-    EXPECT_EQ(counts[RowKind::Library], 37);
+    EXPECT_EQ(counts[ImplementationKind::Named], 261);
+    EXPECT_EQ(counts[ImplementationKind::NoCode], 10);
+    EXPECT_EQ(counts[ImplementationKind::Library], 37);
 }
 
 TEST(EquivalenceTable, LibraryRowsInStoredOrder) {
@@ -31,7 +31,7 @@ TEST(EquivalenceTable, LibraryRowsInStoredOrder) {
         "MPY.F32", "NEG.F32", "S2F.F32", "SQR.F32", "SUB.F32"};
     std::vector<std::string> library;
     for (int n = 0; n < EquivalenceRowCount; ++n)
-        if (KindOfRow(EquivalenceTable[n]) == RowKind::Library) {
+        if (KindOfRow(EquivalenceTable[n]) == ImplementationKind::Library) {
             library.push_back(EquivalenceTable[n].opcode);
             EXPECT_EQ(std::string(EquivalenceTable[n].implementation), library.back() + " LIB");
         }
@@ -63,7 +63,7 @@ TEST(EquivalenceTable, StoredOrderOfMnemonicsAndTypes) {
 
 TEST(EquivalenceTable, NamedRowsNameExistingRows) {
     for (int n = 0; n < EquivalenceRowCount; ++n) {
-        if (KindOfRow(EquivalenceTable[n]) == RowKind::Named) {
+        if (KindOfRow(EquivalenceTable[n]) == ImplementationKind::Named) {
             EXPECT_NE(FindEquivalence(EquivalenceTable[n].implementation), 0) << EquivalenceTable[n].opcode;
         }
     }
@@ -149,6 +149,10 @@ TEST(Instruction, MnemonicAndType) {
         EXPECT_EQ(Mnemonic(row.opcode), row.mnemonic) << row.opcode;
         EXPECT_EQ(OpcodeType(row.opcode), row.type) << row.opcode;
     }
+    EXPECT_EQ(KernelRoutineName("ADD.I32"), "ADD_I32");
+    EXPECT_EQ(KernelRoutineName("ENT"), "ENT");
+    EXPECT_EQ(KernelRoutineName("NUM.K1M"), "NUM_K1M");
+    EXPECT_EQ(KernelRoutineName("CHAR"), "CHAR");
 }
 
 TEST(Instruction, SpecialRegistersAndTypes) {
@@ -165,4 +169,51 @@ TEST(Instruction, SpecialRegistersAndTypes) {
     EXPECT_EQ(TypeForLcc("F8"), "");
     EXPECT_TRUE(IsMnemonic("SQR"));
     EXPECT_FALSE(IsMnemonic("BYTE"));
+}
+
+TEST(DataItems, UnitsValuesAndTheIntegerItemOfEachSize) {
+    struct Row {
+        std::string opcode;
+        bool item, value;
+        int32_t unit;
+    };
+    for (const Row& row : std::vector<Row>{{"BYTE", true, true, 1},
+                                           {"CHAR", true, true, 1},
+                                           {"WORD", true, true, 2},
+                                           {"LONG", true, true, 4},
+                                           {"REAL", true, true, 4},
+                                           {"SKIP", true, false, 0},
+                                           {"LAB", false, false, 0},
+                                           {"END", false, false, 0},
+                                           {"byte", false, false, 0},
+                                           {"LONG.I32", false, false, 0},
+                                           {"", false, false, 0}}) {
+        EXPECT_EQ(IsDataItem(row.opcode), row.item) << row.opcode;
+        EXPECT_EQ(FindDataItem(row.opcode) != nullptr, row.item) << row.opcode;
+        EXPECT_EQ(IsValueItem(row.opcode), row.value) << row.opcode;
+        EXPECT_EQ(DataItemUnit(row.opcode), row.unit) << row.opcode;
+    }
+    EXPECT_EQ(DataItemCount, 6);
+    EXPECT_EQ(std::string(IntegerItem(1)), "BYTE");
+    EXPECT_EQ(std::string(IntegerItem(2)), "WORD");
+    EXPECT_EQ(std::string(IntegerItem(4)), "LONG");
+    EXPECT_EQ(std::string(IntegerItem(3)), "BYTE");
+}
+
+TEST(OperandPrefixes, PushKindsAndTheLongestPrefixFirst) {
+    struct Row {
+        std::string text, prefix;
+        PushKind kind;  // of a push with that prefix
+    };
+    for (const Row& row : std::vector<Row>{{"#MEM+x", "#MEM+", PushKind::Memory},
+                                           {"#ARG+8", "#ARG+", PushKind::Arguments},
+                                           {"#LOC+4", "#LOC+", PushKind::Locals},
+                                           {"#LIB+0", "#LIB+", PushKind::Plain},
+                                           {"#-5", "#", PushKind::Plain},
+                                           {"#MEM", "#", PushKind::Plain},
+                                           {"x", "", PushKind::Plain},
+                                           {"", "", PushKind::Plain}}) {
+        EXPECT_EQ(PrefixOfOperand(row.text), row.prefix) << row.text;
+        EXPECT_EQ(PushKindOfPrefix(PrefixOfOperand(row.text)), row.kind) << row.text;
+    }
 }

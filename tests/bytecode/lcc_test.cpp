@@ -236,7 +236,7 @@ TEST(AppendInstruction, PrintableCharactersAreQuoted) {
                                            {"BYTE", "65", "BYTE |65"},
                                            {"NUM.S32", "#65", "NUM.S32 #|65"}}) {
         store_fixture::ResetStore();
-        WritableStore().lccLine = 9;
+        SetLccLine(9);
         AppendInstruction(row.opcode, row.operand);
         EXPECT_EQ(store_fixture::SlotText(1), "9 " + row.slot);
     }

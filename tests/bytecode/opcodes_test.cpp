@@ -45,7 +45,7 @@ void AllocateSampleProgram() {
                               {"END", ""}});
     InitOpcodeList();
     for (int n = 0; n < 3; ++n) CountPackedOpcode(132);
-    WritableStore().dataStart = 7;
+    SetDataStart(7);
     AllocateOpcodes();
 }
 
@@ -72,7 +72,7 @@ TEST(OpcodeList, AfterInit) {
         ASSERT_GT(k, 0) << row.name;
         EXPECT_EQ(Opcode(k).mapped, row.mapped) << row.name;
         EXPECT_EQ(Opcode(k).number, row.number) << row.name;
-        EXPECT_EQ(Opcode(k).link, row.link) << row.name;
+        EXPECT_EQ(LinkNumber(Opcode(k)), row.link) << row.name;
         EXPECT_EQ(Opcode(k).count, 0) << row.name;
     }
     EXPECT_EQ(FindOpcode("NUM.K1"), 1);
@@ -142,8 +142,8 @@ TEST(AllocateOpcodes, MoreThan64CoreOpcodesAreReported) {
     InitOpcodeList();
     for (int n = 0; n < 20; ++n) AddOpcode(-1, "EXTRA" + std::to_string(n), "");
     for (int32_t k = 65; k <= Opcodes.opcodeCount; ++k)
-        if (Opcode(k).link == CoreOpcode) AppendInstruction(Opcode(k).name, "");
-    WritableStore().dataStart = WritableStore().codeCount;
+        if (Opcode(k).kind == ImplementationKind::Core) AppendInstruction(Opcode(k).name, "");
+    SetDataStart(Bytecode.codeCount);
     shell::Run.ErrorCount = 0;
     AllocateOpcodes();
     EXPECT_EQ(fake.console, Crlf("Too many opcodes used ( 75 core opcodes, only 64 numbers )\n"));
@@ -218,7 +218,7 @@ TEST(ListAllocatedOpcodes, WithoutPushForms) {
     ScratchFolder folder;
     store_fixture::FillStore({{"ENT", ""}, {"END", ""}});
     InitOpcodeList();
-    WritableStore().dataStart = 2;
+    SetDataStart(2);
     AllocateOpcodes();
     EXPECT_EQ(Written(folder, ListAllocatedOpcodes), Crlf("\nOpcodes Allocated\n=================\n\n"
                                                           "Opc           Count         Opcode\n\n"

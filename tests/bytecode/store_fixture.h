@@ -25,12 +25,12 @@ inline void ResetStore() {
 inline void FillStore(const std::vector<SlotRow>& rows) {
     ResetStore();
     for (const SlotRow& row : rows) {
-        bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
-        slot = bytecode::Instruction();
+        bytecode::Instruction slot;
         slot.opcode = row.opcode;
         slot.line = row.line;
         bytecode::SplitOperand(row.operand, slot.prefix, slot.operand);
+        bytecode::AppendSlot();
+        bytecode::SetSlot(bytecode::Bytecode.codeCount, slot);
     }
 }
 

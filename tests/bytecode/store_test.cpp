@@ -12,7 +12,7 @@ using testing_support::FakeShell;
 TEST(AppendSlot, KeepsOldFieldsAndEnlargesByTheMargin) {
     FakeShell fake;
     FillStore({{"ENT", ""}, {"EXT", ""}, {"RET.I32", "", 7}});
-    WritableStore().codeCount = 2;  // as the optimiser's compaction leaves it
+    TruncateProgram(2);  // as the optimiser's compaction leaves it
     AppendSlot();
     EXPECT_EQ(Slot(3).opcode, "RET.I32");
     EXPECT_EQ(Slot(3).line, 7);
@@ -29,8 +29,7 @@ TEST(AppendSlot, KeepsOldFieldsAndEnlargesByTheMargin) {
 TEST(BytecodeInit, DataRecordsOnlyForAssembler) {
     FakeShell fake;
     BytecodeInit("ASSEMBLER");
-    AppendDataSlot();
-    WritableStore().data[1].text = "kept";
+    AppendData("comment", "kept");
     BytecodeInit("BYTECODE");
     EXPECT_EQ(Bytecode.dataCount, 1);
     EXPECT_EQ(Bytecode.data[1].text, "kept");

@@ -56,8 +56,8 @@ std::string Upper(std::string text) {
 std::set<std::string> CoreAndLibrary() {
     std::set<std::string> names;
     for (int n = 0; n < bytecode::EquivalenceRowCount; ++n) {
-        bytecode::RowKind kind = bytecode::KindOfRow(bytecode::EquivalenceTable[n]);
-        if (kind == bytecode::RowKind::Core || kind == bytecode::RowKind::Library)
+        bytecode::ImplementationKind kind = bytecode::KindOfRow(bytecode::EquivalenceTable[n]);
+        if (kind == bytecode::ImplementationKind::Core || kind == bytecode::ImplementationKind::Library)
             names.insert(bytecode::EquivalenceTable[n].opcode);
     }
     for (const std::string& line : testing_support::TextLines(ReadTestFile("../examples/Kernel_110.Spin"))) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "generator/generator.h"
+#include "generator/checker.h"
+#include "generator/spin_output.h"
 #include "shell/shell.h"
 #include "tests/generator/expansion_fixture.h"
 #include "tests/support/test_support.h"
@@ -105,8 +106,8 @@ TEST_F(CheckerTest, ChecksEachRuleInItsOrder) {
     for (const CheckRow& row : rows) {
         SCOPED_TRACE(row.line);
         StartExpansion();
-        Expansion.LastGlobalLabel = "Loop";
-        Expansion.MarkerWritten = true;
+        Checker.LastGlobalLabel = "Loop";
+        Mistakes.MarkerWritten = true;
         CheckKernelLine(row.line);
         EXPECT_EQ(fake.console, row.errors);
         EXPECT_EQ(TraceText(), row.trace);
@@ -120,7 +121,7 @@ TEST_F(CheckerTest, ChecksEachRuleInItsOrder) {
 }
 
 TEST_F(CheckerTest, EachFindingCountsOneError) {
-    Expansion.MarkerWritten = true;
+    Mistakes.MarkerWritten = true;
     CheckKernelLine("        jmp     Next");
     EXPECT_EQ(shell::Run.ErrorCount, 1);
     CheckKernelLine("        mov     K_1,5");
@@ -130,7 +131,7 @@ TEST_F(CheckerTest, EachFindingCountsOneError) {
 }
 
 TEST_F(CheckerTest, LabelsNameLaterFindings) {
-    Expansion.MarkerWritten = true;
+    Mistakes.MarkerWritten = true;
     CheckKernelLine("Loop    mov     x,#1");
     CheckKernelLine(":loop   add     x,#1");  // a local label leaves Loop in place
     CheckKernelLine("        jmp     Next");
@@ -138,7 +139,7 @@ TEST_F(CheckerTest, LabelsNameLaterFindings) {
     CheckKernelLine("        jmp     Next");
     EXPECT_EQ(fake.console, Mistake("JMP via register without # after Loop", "        jmp     Next") +
                                 Mistake("JMP via register without # after Other", "        jmp     Next"));
-    EXPECT_EQ(Expansion.LastGlobalLabel, "Other");
+    EXPECT_EQ(Checker.LastGlobalLabel, "Other");
     EXPECT_EQ(TraceText(), Crlf("00000   Loop\n"
                                 "00000                   mov     x,#1<<<<<<<<<<\n"
                                 "00000   :loop\n"
@@ -151,18 +152,18 @@ TEST_F(CheckerTest, LabelsNameLaterFindings) {
 
 // The label outlives the expansion: a later input file's first finding still names it.
 TEST_F(CheckerTest, LastGlobalLabelCarriesOverIntoTheNextExpansion) {
-    Expansion.MarkerWritten = true;
+    Mistakes.MarkerWritten = true;
     CheckKernelLine("Entry   mov     x,#1");
     CloseFiles();
-    ASSERT_TRUE(shell::CreateTextOutput(Expansion.SpinFile, "next.Spin"));
-    ASSERT_TRUE(shell::CreateTextOutput(Expansion.TraceFile, "next.$pi"));
+    ASSERT_TRUE(shell::CreateTextOutput(SpinOutput.SpinFile, "next.Spin"));
+    ASSERT_TRUE(shell::CreateTextOutput(SpinOutput.TraceFile, "next.$pi"));
     CheckKernelLine("        mov     x,5");
     EXPECT_EQ(fake.console, Mistake("Suspicious mov x,5 after Entry", "        mov     x,5"));
 }
 
 // The run's first kernel mistake is marked in the Spin file right after the offending line.
 TEST_F(CheckerTest, FirstFindingOfTheRunIsMarkedAfterTheLine) {
-    Expansion.LastGlobalLabel = "Loop";
+    Checker.LastGlobalLabel = "Loop";
     CheckKernelLine("        mov     x,#1");
     CheckKernelLine("        jmp     Next");
     CheckKernelLine("        mov     x,5");
@@ -188,14 +189,14 @@ TEST_F(CheckerTest, NearMissOfIfAlwaysIsEchoedToTheConsole) {
 }
 
 TEST_F(CheckerTest, WritingTheLineEndsABlankRun) {
-    Expansion.BlankPending = true;
+    SpinOutput.BlankPending = true;
     CheckKernelLine("        nop");
-    EXPECT_FALSE(Expansion.BlankPending);
+    EXPECT_FALSE(SpinOutput.BlankPending);
 }
 
 // Lines that the template or a damaged insert can hand over must not upset the split.
 TEST_F(CheckerTest, OddLinesAreSplitSafely) {
-    Expansion.MarkerWritten = true;
+    Mistakes.MarkerWritten = true;
     for (const std::string& line : {std::string("' only a comment"), std::string("IF_C"), std::string("        IF_C"),
                                     std::string("        mov"), std::string("        mov     x,"),
                                     std::string("K_"), std::string("K_      long    $")}) {

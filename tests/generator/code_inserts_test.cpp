@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "generator/generator.h"
+#include "generator/checker.h"
+#include "generator/inserts.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/generator/expansion_fixture.h"
 #include "tests/support/test_support.h"
@@ -18,11 +21,11 @@ class InsertTest : public ExpansionTest {
 protected:
     void OpenCode(const std::string& lines) {
         scratch.Write("demo.$gn", Crlf(lines));
-        ASSERT_TRUE(shell::OpenTextInput(Tables.GeneratorFile, "demo.$gn"));
+        ASSERT_TRUE(shell::OpenTextInput(Input.GeneratorFile, "demo.$gn"));
     }
     std::string NextGeneratorLine() {
         std::string line;
-        return shell::ReadTextLine(Tables.GeneratorFile, line) ? line : "<end>";
+        return shell::ReadTextLine(Input.GeneratorFile, line) ? line : "<end>";
     }
 };
 
@@ -125,9 +128,9 @@ TEST_F(InsertTest, LccCodeWritesTheImage) {
         SCOPED_TRACE(row.name);
         StartExpansion();
         OpenCode(row.code);
-        Expansion.BlankPending = true;
+        SpinOutput.BlankPending = true;
         InsertLccCode();
-        EXPECT_FALSE(Expansion.BlankPending);
+        EXPECT_FALSE(SpinOutput.BlankPending);
         EXPECT_EQ(SpinText(), Crlf(row.spin));
         EXPECT_EQ(NextGeneratorLine(), row.nextLine);
         EXPECT_EQ(fake.console, "");
@@ -162,7 +165,7 @@ TEST_F(InsertTest, LibraryTables) {
     StartExpansion();
     Tables.LibraryTable = {{"putchar", "_putchar", 1}, {"getc", "_getc", 0}, {"memcpy", "_memcpy", 3},
                            {"neg", "_neg", -1}};
-    Expansion.MarkerWritten = true;
+    Mistakes.MarkerWritten = true;
     InsertLibPtrTable();
     EXPECT_EQ(SpinText(), Crlf("LibPtrTable     long    @_putchar       | 1     ' +0    putchar(int)\n"
                                "                long    @_getc                  ' +1    getc\n"
@@ -174,7 +177,7 @@ TEST_F(InsertTest, LibraryTables) {
                                 "00000                   long    @_getc                  ' +1    getc<<<<<<<<<<\n"
                                 "00000                   long    @_memcpy        | 3     ' +2    memcpy(int,int,int)<<<<<<<<<<\n"
                                 "00000                   long    @_neg           |-1     ' +3    neg<<<<<<<<<<\n"));
-    EXPECT_EQ(Expansion.LastGlobalLabel, "LibPtrTable");
+    EXPECT_EQ(Checker.LastGlobalLabel, "LibPtrTable");
     EXPECT_EQ(shell::Run.ErrorCount, 0);
 }
 
@@ -198,7 +201,7 @@ TEST_F(InsertTest, MethodStubs) {
                           {"0050", "g", "int()"},
                           {"0060", "h", "void(int)"}};
     InsertMethods();
-    EXPECT_TRUE(Expansion.BlankPending);
+    EXPECT_TRUE(SpinOutput.BlankPending);
     EXPECT_EQ(SpinText(), Crlf("PRI f                                           ' void(void)\n"
                                "\n"
                                "  Kernel_Run( @LccCode + $0123 )\n"
@@ -251,7 +254,7 @@ TEST_F(InsertTest, MethodsTheSpinCompilerWouldRefuseAreLeftOut) {
                    "name is taken\n"
                    "Warning : no Spin method for the C function '_clkmode', its name is a Spin reserved word\n"));
     EXPECT_EQ(shell::Run.ErrorCount, 0);
-    EXPECT_TRUE(Expansion.BlankPending);
+    EXPECT_TRUE(SpinOutput.BlankPending);
 }
 
 // A C function named like a name the kernel template defines would clash with it in the
@@ -289,7 +292,7 @@ TEST_F(InsertTest, MethodsNamedLikeTheKernelTemplatesNamesAreLeftOut) {
                                      ":loop                   jmp     #:loop\n"
                                      "Message                 byte    \"Inside ' it\", 0\n"
                                      "x                       long    0\n"));
-    Tables.TemplateName = "Names";
+    Input.TemplateName = "Names";
     struct Clash {
         std::string function, defined;
     };
@@ -322,7 +325,7 @@ TEST_F(InsertTest, MethodsNamedLikeTheKernelTemplatesNamesAreLeftOut) {
 
 // The shipped kernel: the names its Spin code defines, read once for all the methods.
 TEST_F(InsertTest, MethodsNamedLikeTheShippedKernelsNamesAreLeftOut) {
-    Tables.TemplateName = std::string(TESTS_SOURCE_DIR) + "/../examples/Kernel_110";
+    Input.TemplateName = std::string(TESTS_SOURCE_DIR) + "/../examples/Kernel_110";
     const std::vector<std::string> clashing = {"command", "value",   "address",      "entry",   "fetch",
                                                "stack",   "lcccode", "kernel_start", "max_args"};
     for (const std::string& name : clashing) Tables.MethodTable.push_back({"0010", name, "int(void)"});
@@ -398,9 +401,9 @@ TEST_F(InsertTest, EmptyTables) {
         for (bool before : {false, true}) {
             StartExpansion();
             Tables.OpcodeTable = {{0x84, "NUM_K1M"}};  // no opcode of $C0 or more
-            Expansion.BlankPending = before;
+            SpinOutput.BlankPending = before;
             row.insert();
-            EXPECT_EQ(Expansion.BlankPending, row.blankPending);
+            EXPECT_EQ(SpinOutput.BlankPending, row.blankPending);
             EXPECT_EQ(SpinText(), Crlf(row.spin));
             EXPECT_EQ(TraceText(), "");
         }

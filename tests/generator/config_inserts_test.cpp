@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "generator/generator.h"
+#include "generator/inserts.h"
+#include "generator/reader.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -17,14 +20,14 @@ struct SpinFileFixture {
     ScratchFolder folder;
     SpinFileFixture() {
         ResetGenerator();
-        shell::CreateTextOutput(Expansion.SpinFile, "out.Spin");
+        shell::CreateTextOutput(SpinOutput.SpinFile, "out.Spin");
     }
     ~SpinFileFixture() {
-        shell::CloseTextOutput(Expansion.SpinFile);
+        shell::CloseTextOutput(SpinOutput.SpinFile);
         ResetGenerator();
     }
     std::string Written() {
-        shell::CloseTextOutput(Expansion.SpinFile);
+        shell::CloseTextOutput(SpinOutput.SpinFile);
         return folder.Read("out.Spin");
     }
 };
@@ -65,11 +68,11 @@ TEST(InsertClkMode, ClockSourcesPllsAndFrequencies) {
         SpinFileFixture fixture;
         shell::Run.OptionsText = row.options;
         shell::Run.ErrorCount = row.errors;
-        Expansion.BlankPending = true;
+        SpinOutput.BlankPending = true;
         InsertClkMode();
         EXPECT_EQ(fixture.Written(), Crlf(row.file)) << row.options;
         EXPECT_EQ(fixture.fake.console, Crlf(row.console)) << row.options;
-        EXPECT_FALSE(Expansion.BlankPending);
+        EXPECT_FALSE(SpinOutput.BlankPending);
     }
 }
 
@@ -86,14 +89,14 @@ TEST(InsertSxPin, DefaultsShowOncePerRun) {
     shell::Run.TxPin = "+5";
     shell::Run.RxPin = "-0";
     shell::Run.ErrorCount = 3;  // the pin messages show whatever the error count
-    Expansion.BlankPending = true;
+    SpinOutput.BlankPending = true;
     InsertSxPin();
     InsertSxPin();  // as for the second input file of the run
     const std::string lines =
         "  SO_PIN        = +5\n  SI_PIN        = 31\n  SX_BAUDRATE   = 9600\n  SX_INVERT     = false\n";
     EXPECT_EQ(fixture.Written(), Crlf(lines + lines));
     EXPECT_EQ(fixture.fake.console, Crlf("Defaulting RX Pin to 31 ( PropPlug Serial In )\n"));
-    EXPECT_FALSE(Expansion.BlankPending);
+    EXPECT_FALSE(SpinOutput.BlankPending);
     EXPECT_EQ(shell::Run.RxPin, "31");
 }
 
@@ -133,12 +136,12 @@ TEST(InsertTvPin, DefaultIsNoPin) {
         SpinFileFixture fixture;
         shell::Run.TvPin = row.pin;
         shell::Run.OptionsText = "/HYDRA/XTAL1/PLL8/10MHZ/TV:12";  // a preset never changes the pin
-        Expansion.BlankPending = true;
+        SpinOutput.BlankPending = true;
         InsertTvPin();
         InsertTvPin();
         EXPECT_EQ(fixture.Written(), Crlf(row.file)) << row.pin;
         EXPECT_EQ(fixture.fake.console, Crlf(row.console)) << row.pin;
-        EXPECT_FALSE(Expansion.BlankPending);
+        EXPECT_FALSE(SpinOutput.BlankPending);
     }
 }
 
@@ -159,10 +162,10 @@ TEST(InsertCogDebug, NewestDebuggerPresent) {
     for (const Row& row : rows) {
         SpinFileFixture fixture;
         for (const std::string& name : row.files) fixture.folder.Write(name, "");
-        Expansion.BlankPending = true;
+        SpinOutput.BlankPending = true;
         InsertCogDebug();
         EXPECT_EQ(fixture.Written(), Crlf(row.written)) << row.files.size();
-        EXPECT_EQ(Expansion.BlankPending, row.blankAfter) << row.files.size();
+        EXPECT_EQ(SpinOutput.BlankPending, row.blankAfter) << row.files.size();
     }
 }
 
@@ -181,19 +184,19 @@ TEST(InsertKernelVersion, VersionedAndPlainKernels) {
     for (const Row& row : rows) {
         SpinFileFixture fixture;
         shell::Run.KernelName = row.kernel;
-        Tables.TemplateName = "Kernel_099";  // the generator file's template does not count
-        Expansion.BlankPending = true;
+        Input.TemplateName = "Kernel_099";  // the generator file's template does not count
+        SpinOutput.BlankPending = true;
         InsertKernelVersion();
         EXPECT_EQ(fixture.Written(), Crlf(row.written)) << row.kernel;
-        EXPECT_FALSE(Expansion.BlankPending);
+        EXPECT_FALSE(SpinOutput.BlankPending);
     }
 }
 
 TEST(InsertSourceFile, NamesTheCSource) {
     SpinFileFixture fixture;
     shell::Run.InputPathBase = "sub\\demo";
-    Expansion.BlankPending = true;
+    SpinOutput.BlankPending = true;
     InsertSourceFile();
     EXPECT_EQ(fixture.Written(), Crlf("  return String( \"sub\\demo.c\" )\n"));
-    EXPECT_FALSE(Expansion.BlankPending);
+    EXPECT_FALSE(SpinOutput.BlankPending);
 }

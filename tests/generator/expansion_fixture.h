@@ -1,13 +1,14 @@
 // A fixture for the tests of what writes into an expansion: the Spin file "demo.Spin" and
-// the checker's trace file "demo.$pi" open in a scratch folder, with the generator tables
-// and the expansion state fresh and no error counted.
+// the checker's trace file "demo.$pi" open in a scratch folder, with every generator record
+// at the run's start (ResetGenerator) and no error counted.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/spin_output.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -29,12 +30,12 @@ protected:
         shell::Run.ErrorCount = 0;
         shell::Run.InputPathBase = "demo";
         FillTables();
-        ASSERT_TRUE(shell::CreateTextOutput(generator::Expansion.SpinFile, "demo.Spin"));
-        ASSERT_TRUE(shell::CreateTextOutput(generator::Expansion.TraceFile, "demo.$pi"));
+        ASSERT_TRUE(shell::CreateTextOutput(generator::SpinOutput.SpinFile, "demo.Spin"));
+        ASSERT_TRUE(shell::CreateTextOutput(generator::SpinOutput.TraceFile, "demo.$pi"));
     }
     void CloseFiles() {
-        shell::CloseTextOutput(generator::Expansion.SpinFile);
-        shell::CloseTextOutput(generator::Expansion.TraceFile);
+        shell::CloseTextOutput(generator::SpinOutput.SpinFile);
+        shell::CloseTextOutput(generator::SpinOutput.TraceFile);
     }
     std::string SpinText() {
         CloseFiles();

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <map>
 
-#include "generator/generator.h"
+#include "generator/reader.h"
 #include "shell/platform/platform.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"

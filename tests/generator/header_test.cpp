@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-#include "generator/generator.h"
+#include "generator/header.h"
+#include "generator/inserts.h"
+#include "generator/reader.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -27,7 +31,7 @@ struct BoxFixture {
     }
     ~BoxFixture() {
         shell::CloseTextOutput(output);
-        shell::CloseTextOutput(Expansion.SpinFile);
+        shell::CloseTextOutput(SpinOutput.SpinFile);
         ResetGenerator();
         shell::Identity = shell::ProgramIdentity();
     }
@@ -180,13 +184,43 @@ TEST(HeaderBox, LongPathAndOptionsWrap) {
 TEST(InsertHeader, WritesTheBoxToTheSpinFile) {
     BoxFixture fixture;
     shell::Run.InputPathBase = "demo";
-    shell::CreateTextOutput(Expansion.SpinFile, "demo.Spin");
-    Expansion.BlankPending = true;
+    shell::CreateTextOutput(SpinOutput.SpinFile, "demo.Spin");
+    SpinOutput.BlankPending = true;
     InsertHeader();
-    EXPECT_FALSE(Expansion.BlankPending);
-    shell::CloseTextOutput(Expansion.SpinFile);
+    EXPECT_FALSE(SpinOutput.BlankPending);
+    shell::CloseTextOutput(SpinOutput.SpinFile);
     std::string written = fixture.folder.Read("demo.Spin");
     EXPECT_EQ(written.substr(0, Rule.size() + 1), Crlf(Rule));
     EXPECT_NE(written.find(Crlf(Line("Source Filename", "C:\\Work\\demo.c"))), std::string::npos);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 28);
+}
+
+// The options text without an option, as the run's options are left by RemoveOption; the
+// text it is given stays as it was.
+TEST(OptionsTextWithout, DropsEveryTokenHoldingTheName) {
+    struct Row {
+        std::string text, name, expected;
+    };
+    const std::vector<Row> rows = {
+        {"/SHELL/SPIN/BATCH", "/BATCH", "/SHELL/SPIN"},
+        {"/batch/spin", "/BATCH", "/spin"},                   // found in any case
+        {"/BATCH:2/SPIN/BATCH", "/BATCH", "/SPIN"},            // every token, with its value
+        {"/SPIN/XTAL1 demo/SHELL", "/SHELL", "/SPIN/XTAL1 demo"},
+        {"/SPIN/XTAL1/SHELL demo", "/SHELL", "/SPIN/XTAL1"},  // words after the last option go too
+        {"/BATCHES/SPIN", "/BATCH", "/SPIN"},                 // a longer token beginning with it
+        {"/NOBATCH/SPIN", "/BATCH", "/NOBATCH/SPIN"},
+        {"/SPIN", "/BATCH", "/SPIN"},
+        {"", "/BATCH", ""},
+        {"/SPIN/BATCH", "", "/SPIN/BATCH"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text + " " + row.name);
+        const std::string text = row.text;
+        EXPECT_EQ(OptionsTextWithout(text, row.name), row.expected);
+        EXPECT_EQ(text, row.text);
+        shell::Run.OptionsText = row.text;
+        shell::RemoveOption(row.name);
+        EXPECT_EQ(shell::Run.OptionsText, row.expected);
+    }
+    shell::Run.OptionsText.clear();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "generator/generator.h"
+#include "generator/inserts.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/generator/expansion_fixture.h"
 #include "tests/support/test_support.h"
@@ -20,12 +22,12 @@ protected:
         shell::Run.KernelName = "Kernel_110";
         scratch.Write("Tavrix_CogDebug.Spin", "");
         scratch.Write("demo.$gn", Crlf("0000    01\n\n"));
-        ASSERT_TRUE(shell::OpenTextInput(Tables.GeneratorFile, "demo.$gn"));
+        ASSERT_TRUE(shell::OpenTextInput(Input.GeneratorFile, "demo.$gn"));
         Tables.LibraryTable = {{"putchar", "_putchar", 1}};
         Tables.OpcodeTable = {{0xC5, "ADD_I32"}};
         Tables.VariableTable = {{4, 0x1C, "@count"}};
         Tables.MethodTable = {{"0000", "main", "int(int)"}};
-        Expansion.MarkerWritten = true;
+        Mistakes.MarkerWritten = true;
     }
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "generator/generator.h"
+#include "generator/kernel.h"
+#include "generator/reader.h"
+#include "generator/spin_output.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -327,8 +330,8 @@ TEST_F(KernelTest, OutputFiles) {
     EXPECT_EQ(folder.Read("demo.$sp"), "");
     EXPECT_TRUE(folder.Exists("demo.$pi"));
     EXPECT_EQ(folder.Read("demo.$pi"), "");
-    EXPECT_FALSE(IsOpen(Expansion.SpinFile));
-    EXPECT_FALSE(IsOpen(Expansion.TraceFile));
+    EXPECT_FALSE(IsOpen(SpinOutput.SpinFile));
+    EXPECT_FALSE(IsOpen(SpinOutput.TraceFile));
 }
 
 TEST_F(KernelTest, NotAKernel) {
@@ -345,11 +348,11 @@ TEST_F(KernelTest, NotAKernel) {
 }
 
 TEST_F(KernelTest, WriteSpinLineKeepsTheBlankState) {
-    ASSERT_TRUE(shell::CreateTextOutput(Expansion.SpinFile, "demo.Spin"));
+    ASSERT_TRUE(shell::CreateTextOutput(SpinOutput.SpinFile, "demo.Spin"));
     WriteSpinLine("");
-    EXPECT_TRUE(Expansion.BlankPending);
+    EXPECT_TRUE(SpinOutput.BlankPending);
     WriteSpinLine("x");
-    EXPECT_FALSE(Expansion.BlankPending);
-    shell::CloseTextOutput(Expansion.SpinFile);
+    EXPECT_FALSE(SpinOutput.BlankPending);
+    shell::CloseTextOutput(SpinOutput.SpinFile);
     EXPECT_EQ(folder.Read("demo.Spin"), "\r\nx\r\n");
 }

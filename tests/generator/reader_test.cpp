@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "generator/generator.h"
+#include "bytecode/instructions.h"
+#include "generator/reader.h"
+#include "generator/tables.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -96,6 +98,25 @@ TEST_F(ReaderTest, TablesCarryOverBetweenFiles) {
     EXPECT_TRUE(folder.Exists("three.Spin"));
 }
 
+// A VARS line's type is the VarNames table's number for the data item it names, whatever
+// the order of the data-item table (which the reader's numbers follow row by row).
+TEST_F(ReaderTest, VariableTypesOfEveryDataItem) {
+    struct Row {
+        const char* item;
+        int32_t type;
+    };
+    const std::vector<Row> rows = {{"BYTE", 1}, {"WORD", 2}, {"CHAR", 3}, {"LONG", 4}, {"REAL", 5}, {"SKIP", 0}};
+    ASSERT_EQ(rows.size(), static_cast<size_t>(bytecode::DataItemCount));
+    std::string vars = "VARS\n" + std::to_string(rows.size()) + "\n", expected;
+    for (const Row& row : rows) {
+        ASSERT_TRUE(bytecode::IsDataItem(row.item)) << row.item;
+        vars += std::string(row.item) + " 0010 @v\n";
+        expected += "V " + std::to_string(row.type) + "|16|@v\n";
+    }
+    Generate("demo", "KERN\nKernel_T\n" + vars + "CODE\n");
+    EXPECT_EQ(TablesText(), expected);
+}
+
 TEST_F(ReaderTest, FlagAddsOptionsForTheFile) {
     shell::Run.Verbose = true;
     Generate("demo", "FLAG\n/OBJECT/xtal1\nlcc pre 4.2\nlcc 4.2 (tavrix)\nKERN\nKernel_T\nCODE\n");
@@ -162,7 +183,7 @@ TEST_F(ReaderTest, DamagedFiles) {
         EXPECT_TRUE(EndsRun([&] { Generate("demo", row.text); }));
         EXPECT_EQ(fake.console, "\r\nInternal Error in Compile : " + row.message + "\r\n");
         EXPECT_EQ(folder.Exists("demo.Spin"), row.spinWritten);
-        EXPECT_FALSE(Tables.GeneratorFile.isOpen);
+        EXPECT_FALSE(Input.GeneratorFile.isOpen);
     }
 }
 

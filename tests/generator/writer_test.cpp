@@ -7,13 +7,14 @@
 #include "bytecode/opcodes.h"
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
-#include "generator/generator.h"
+#include "generator/reader.h"
+#include "generator/tables.h"
+#include "generator/writer.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
 using namespace generator;
 using bytecode::Bytecode;
-using bytecode::WritableStore;
 using testing_support::Crlf;
 using testing_support::FakeShell;
 using testing_support::ReadTestFile;
@@ -62,22 +63,22 @@ protected:
         shell::CloseTextOutput(Writer.ListingFile);
     }
     static void Add(const Placed& item) {
-        bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::MutableSlot(WritableStore().codeCount);
-        slot = bytecode::Instruction();
+        bytecode::Instruction slot;
         slot.line = item.line;
         slot.opcode = item.opcode;
         bytecode::SplitOperand(item.operand, slot.prefix, slot.operand);
         slot.address = item.address;
         slot.size = item.size;
         slot.value = item.value;
+        bytecode::AppendSlot();
+        bytecode::SetSlot(Bytecode.codeCount, slot);
     }
     static void AddAll(const std::vector<Placed>& items) {
         for (const Placed& item : items) Add(item);
     }
     static void AddRecord(int32_t line, const std::string& kind, const std::string& text) {
-        bytecode::AppendDataSlot();
-        WritableStore().data[static_cast<size_t>(WritableStore().dataCount)] = bytecode::DataRecord{line, kind, text};
+        bytecode::SetLccLine(line);
+        bytecode::AppendData(kind, text);
     }
     // Numbers the core opcodes the program uses, as the placing stage does before writing.
     static void Allocate() {
@@ -147,10 +148,10 @@ void BuildDemoProgram() {
         {12, "END", "", 0x26, 0, 0},
     };
     for (const Placed& item : code) {
-        bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::MutableSlot(WritableStore().codeCount);
-        slot = bytecode::Instruction{item.line, item.opcode, "", "", item.address, item.size, item.value};
+        bytecode::Instruction slot{item.line, item.opcode, "", "", item.address, item.size, item.value};
         bytecode::SplitOperand(item.operand, slot.prefix, slot.operand);
+        bytecode::AppendSlot();
+        bytecode::SetSlot(Bytecode.codeCount, slot);
     }
     const std::vector<bytecode::DataRecord> records = {
         {1, "file", "demo.c"},
@@ -161,8 +162,8 @@ void BuildDemoProgram() {
         {10, "comment", "7:"},
     };
     for (const bytecode::DataRecord& record : records) {
-        bytecode::AppendDataSlot();
-        WritableStore().data[static_cast<size_t>(WritableStore().dataCount)] = record;
+        bytecode::SetLccLine(record.line);
+        bytecode::AppendData(record.kind, record.text);
     }
     const int32_t library = bytecode::AddExternalLibrary("putchar");
     bytecode::Library(library).linkedTo = "_putchar";
@@ -226,7 +227,7 @@ TEST_F(WriterTest, ItemBytesByOpcodeKind) {
     };
     AddAll({{1, "ADD.I32", ""}, {1, "ENT", ""}, {1, "END", ""}});
     Allocate();
-    WritableStore().dataStart = 0;  // no DATA line here
+    bytecode::SetDataStart(0);  // no DATA line here
     for (const Row& row : rows) {
         SCOPED_TRACE(row.item.opcode + " " + row.item.operand);
         Add(row.item);
@@ -343,7 +344,7 @@ TEST_F(WriterTest, ConversionNotes) {
     };
     AddAll({{1, "I2F.F32", ""}, {1, "S2I.I08", ""}, {1, "F2S.S32", ""}, {1, "P2P.P16", ""}, {1, "ADD.I32", ""}});
     for (int32_t n = 1; n <= 5; ++n)
-        bytecode::MutableSlot(n) = bytecode::Instruction{1, rows[n - 1].opcode, "#LIB+", "0", 0x20, 2, 0};
+        bytecode::SetSlot(n, bytecode::Instruction{1, rows[n - 1].opcode, "#LIB+", "0", 0x20, 2, 0});
     for (size_t n = 0; n < rows.size(); ++n) {
         SCOPED_TRACE(rows[n].opcode);
         OpenItemFiles();
@@ -375,7 +376,7 @@ TEST_F(WriterTest, SeparatorsBetweenCodeAndData) {
         {4, "END", "", 0x0C, 0, 0},       // 9
     });
     Allocate();
-    WritableStore().dataStart = 0;  // no DATA line in this walk
+    bytecode::SetDataStart(0);  // no DATA line in this walk
     OpenItemFiles();
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n)
         WriteItem(n, "", bytecode::Slot(n).opcode, bytecode::Slot(n).prefix, bytecode::Slot(n).operand);

@@ -65,13 +65,13 @@ TEST(RemoveDeadCodeAfterVariable, NoSlotBeyondTheProgram) {
     FakeShell fake;
     // A slot past the end of the program, as compaction leaves it, is no instruction.
     LoadProgram({"LAB v", "LONG 5", "ADD.I32"});
-    bytecode::WritableStore().codeCount = 2;
-    IndexProgram();
+    bytecode::TruncateProgram(2);
+    BeginFile();
     RemoveDeadCodeAfterVariable(2);
     FlushTrace();
     EXPECT_EQ(ProgramText(), (Program{"LAB v", "LONG 5"}));
     EXPECT_EQ(bytecode::Slot(3).opcode, "ADD.I32");
-    EXPECT_FALSE(Optimiser.passChanged);
+    EXPECT_FALSE(Optimiser.pass.changed);
 }
 
 TEST(RemoveUnusedLabels, UnreferencedLabelsGoWithWhatTheyIntroduce) {
@@ -114,8 +114,8 @@ TEST(RemoveUnusedLabels, UnreferencedLabelsGoWithWhatTheyIntroduce) {
 TEST(RemoveUnusedLabels, DataRunEndsWithTheProgram) {
     FakeShell fake;
     LoadProgram({"LAB v", "LONG 1", "LONG 2", "LONG 3"});
-    bytecode::WritableStore().codeCount = 3;  // slot 4 is a stale slot past the end
-    IndexProgram();
+    bytecode::TruncateProgram(3);  // slot 4 is a stale slot past the end
+    BeginFile();
     RemoveUnusedLabels(1);
     FlushTrace();
     EXPECT_EQ(ProgramText(), (Program{"---", "---", "---"}));
@@ -126,8 +126,8 @@ TEST(RemoveUnusedLabels, DataRunEndsWithTheProgram) {
 TEST(RemoveUnusedLabels, LabelLastInTheProgramIsACodeLabel) {
     FakeShell fake;
     LoadProgram({"EXT", "LAB v", "LONG 1"});
-    bytecode::WritableStore().codeCount = 2;
-    IndexProgram();
+    bytecode::TruncateProgram(2);
+    BeginFile();
     RemoveUnusedLabels(2);
     FlushTrace();
     EXPECT_EQ(ProgramText(), (Program{"EXT", "---"}));

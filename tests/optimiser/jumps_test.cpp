@@ -147,7 +147,7 @@ TEST(RemoveCallViaVector, SettlesOnARoutineThatOnlyCallsItself) {
     FakeShell fake;
     LoadProgram({"NUM.P32 #MEM+F", "JSI", "EXT", "LAB F", "ENT", "NUM.P32 #MEM+F", "JSI", "EXT"});
     RunWalk(true);
-    EXPECT_FALSE(Optimiser.passChanged);
+    EXPECT_FALSE(Optimiser.pass.changed);
 }
 
 TEST(RemoveCallViaVector, TraceShowsTheForwardingRoutine) {

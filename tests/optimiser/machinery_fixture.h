@@ -2,6 +2,7 @@
 // slot, read it back as text, and open the log in a scratch folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,30 +18,27 @@ struct Row {
     std::string opcode, prefix, operand;
 };
 
-// Empties the store and the optimiser's per-file state and appends the rows as slots
-// 1, 2 ... with the line numbers 11, 12 ...
-inline void PutProgram(const std::vector<Row>& rows) {
+// Empties the store, appends the rows as slots 1, 2 ... with the line numbers firstLine,
+// firstLine + 1 ..., and begins a file, a pass and a pattern window as the pass loop does.
+inline void PutProgram(const std::vector<Row>& rows, int32_t firstLine = 11) {
     bytecode::BytecodeInit("BYTECODE");
-    bytecode::WritableStore().loopCount = 0;
+    bytecode::SetLoopCount(0);
     for (size_t n = 0; n < rows.size(); ++n) {
-        bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
-        slot.line = static_cast<int32_t>(11 + n);
+        bytecode::Instruction slot;
+        slot.line = firstLine + static_cast<int32_t>(n);
         slot.opcode = rows[n].opcode;
         slot.prefix = rows[n].prefix;
         slot.operand = rows[n].operand;
+        bytecode::AppendSlot();
+        bytecode::SetSlot(bytecode::Bytecode.codeCount, slot);
     }
-    optimiser::IndexProgram();
-    optimiser::ClearTraceMarks();
-    optimiser::Optimiser.passChanged = false;
-    optimiser::Optimiser.deletionsPending = false;
-    optimiser::Optimiser.tracePending = false;
-    optimiser::Optimiser.windowStart = 0;
-    optimiser::Optimiser.windowEnd = 0;
+    optimiser::BeginFile();
+    optimiser::BeginPass();
+    optimiser::BeginPattern(1);
 }
 
 // The same from texts as a bytecode file writes them: "LAB name", "NUM.I32 #5", "JPI".
-inline void PutProgramText(const std::vector<std::string>& texts) {
+inline void PutProgramText(const std::vector<std::string>& texts, int32_t firstLine = 11) {
     std::vector<Row> rows;
     for (const std::string& text : texts) {
         Row row;
@@ -49,7 +47,7 @@ inline void PutProgramText(const std::vector<std::string>& texts) {
         if (space != std::string::npos) bytecode::SplitOperand(text.substr(space + 1), row.prefix, row.operand);
         rows.push_back(row);
     }
-    PutProgram(rows);
+    PutProgram(rows, firstLine);
 }
 
 // "opcode|prefix|operand".

@@ -13,8 +13,7 @@
 #include "tests/support/test_support.h"
 
 using bytecode::Bytecode;
-using bytecode::WritableStore;
-using bytecode::MutableSlot;
+using bytecode::SlotField;
 using bytecode::Slot;
 using machinery_testing::LogHarness;
 using machinery_testing::ProgramText;
@@ -66,18 +65,17 @@ TEST(MatchInstruction, PatternFormsOnEveryField) {
     testing_support::FakeShell fake;
     for (const PatternCase& row : cases) {
         for (int field = 0; field < 3; ++field) {
-            PutProgram({{"LAB", "", "x"}});
-            std::string* target[3] = {&MutableSlot(1).opcode, &MutableSlot(1).prefix, &MutableSlot(1).operand};
-            MutableSlot(1) = bytecode::Instruction();
-            *target[field] = row.field;
-            if (field != 0) MutableSlot(1).opcode = "ANY";  // "" would be fine too; "---" would not
+            std::string fields[3] = {"", "", ""};
+            fields[field] = row.field;
+            if (field != 0) fields[0] = "ANY";  // "" would be fine too; "---" would not
+            PutProgram({{fields[0], fields[1], fields[2]}});
             ClearCaptures();
-            Optimiser.captures[1] = "old";
+            Optimiser.run.captures[1] = "old";
             std::string patterns[3] = {"", "", ""};
             patterns[field] = row.pattern;
             bool matched = optimiser::MatchInstruction(1, patterns[0], patterns[1], patterns[2]);
             EXPECT_EQ(matched, row.matches) << row.field << " / " << row.pattern << " field " << field;
-            EXPECT_EQ(Optimiser.captures[1], row.register1) << row.field << " / " << row.pattern;
+            EXPECT_EQ(Optimiser.run.captures[1], row.register1) << row.field << " / " << row.pattern;
         }
     }
 }
@@ -87,13 +85,13 @@ TEST(MatchInstruction, RegisterNumbersAndOtherRegistersUntouched) {
     PutProgram({{"NUM.P32", "#MEM+", "loop"}});
     ClearCaptures();
     EXPECT_TRUE(optimiser::MatchInstruction(1, "7=*", "0=*", "9=*"));
-    EXPECT_EQ(Optimiser.captures[7], "NUM.P32");
-    EXPECT_EQ(Optimiser.captures[0], "#MEM+");
-    EXPECT_EQ(Optimiser.captures[9], "loop");
+    EXPECT_EQ(Optimiser.run.captures[7], "NUM.P32");
+    EXPECT_EQ(Optimiser.run.captures[0], "#MEM+");
+    EXPECT_EQ(Optimiser.run.captures[9], "loop");
     EXPECT_TRUE(optimiser::MatchInstruction(1, "*=7", "*=0", "*=9"));
     // "=*" alone and "*=" alone name register 0.
     EXPECT_TRUE(optimiser::MatchInstruction(1, "=*", "", ""));
-    EXPECT_EQ(Optimiser.captures[0], "NUM.P32");
+    EXPECT_EQ(Optimiser.run.captures[0], "NUM.P32");
     EXPECT_TRUE(optimiser::MatchInstruction(1, "*=", "", ""));
 }
 
@@ -103,24 +101,24 @@ TEST(MatchInstruction, TestsOpcodeThenOperandThenPrefixAndKeepsEarlierCaptures) 
     ClearCaptures();
     // The operand is captured before the prefix test fails.
     EXPECT_FALSE(optimiser::MatchInstruction(1, "NUM", "<#>", "3=*"));
-    EXPECT_EQ(Optimiser.captures[3], "L5");
+    EXPECT_EQ(Optimiser.run.captures[3], "L5");
     // The opcode fails first: nothing is captured.
     EXPECT_FALSE(optimiser::MatchInstruction(1, "ADD", "4=*", "5=*"));
-    EXPECT_EQ(Optimiser.captures[4], "");
-    EXPECT_EQ(Optimiser.captures[5], "");
+    EXPECT_EQ(Optimiser.run.captures[4], "");
+    EXPECT_EQ(Optimiser.run.captures[5], "");
     // The operand fails: the prefix capture is not taken.
     EXPECT_FALSE(optimiser::MatchInstruction(1, "6=*", "4=*", "L6"));
-    EXPECT_EQ(Optimiser.captures[6], "NUM.P32");
-    EXPECT_EQ(Optimiser.captures[4], "");
+    EXPECT_EQ(Optimiser.run.captures[6], "NUM.P32");
+    EXPECT_EQ(Optimiser.run.captures[4], "");
     // Failed matches leave the window alone.
-    EXPECT_EQ(Optimiser.windowStart, 0);
+    EXPECT_EQ(Optimiser.window.start, 0);
 }
 
 TEST(MatchInstruction, SlotsOutsideTheProgramAndDeletedSlotsNeverMatch) {
     testing_support::FakeShell fake;
     PutProgram({{"ABS.I32", "", ""}, {"---", "", ""}, {"ABS.I32", "", ""}});
     bytecode::AppendSlot();  // room beyond the program holds an empty slot
-    WritableStore().codeCount -= 1;
+    bytecode::TruncateProgram(Bytecode.codeCount - 1);
     for (int32_t slot : {-1, 0, 2, 4, 5, 100000}) EXPECT_FALSE(optimiser::MatchInstruction(slot, "", "", "")) << slot;
     EXPECT_TRUE(optimiser::MatchInstruction(1, "", "", ""));
     EXPECT_TRUE(optimiser::MatchInstruction(3, "", "", ""));
@@ -131,18 +129,18 @@ TEST(MatchInstruction, WindowStartsAtFirstFullMatchAndSpansThePatternLength) {
     PutProgram({{"NUM.I32", "#", "0"}, {"NUM.P32", "#MEM+", "L"}, {"JEQ.I32", "", ""}, {"ADD", "", ""},
                 {"NOT", "", ""}, {"ABS", "", ""}});
     optimiser::BeginPattern(3);
-    EXPECT_EQ(Optimiser.windowEnd, 2);
+    EXPECT_EQ(Optimiser.window.end, 2);
     EXPECT_FALSE(optimiser::MatchInstruction(1, "ADD", "", ""));
     EXPECT_TRUE(optimiser::MatchInstruction(2, "NUM", "", ""));
     EXPECT_TRUE(optimiser::MatchInstruction(3, "JEQ", "", ""));
-    EXPECT_EQ(Optimiser.windowStart, 2);
-    EXPECT_EQ(Optimiser.windowEnd, 4);
+    EXPECT_EQ(Optimiser.window.start, 2);
+    EXPECT_EQ(Optimiser.window.end, 4);
     optimiser::BeginPattern(1);
-    EXPECT_EQ(Optimiser.windowStart, 0);
-    EXPECT_EQ(Optimiser.windowEnd, 0);
+    EXPECT_EQ(Optimiser.window.start, 0);
+    EXPECT_EQ(Optimiser.window.end, 0);
     EXPECT_TRUE(optimiser::MatchInstruction(6, "ABS", "", ""));
-    EXPECT_EQ(Optimiser.windowStart, 6);
-    EXPECT_EQ(Optimiser.windowEnd, 6);
+    EXPECT_EQ(Optimiser.window.start, 6);
+    EXPECT_EQ(Optimiser.window.end, 6);
 }
 
 // ---------------------------------------------------------------------------------
@@ -185,30 +183,29 @@ TEST(SetField, RewriteFormsInTheirOrder) {
         {"x", "5+3", "5+3"},
     };
     testing_support::FakeShell fake;
-    PutProgram({{"LAB", "", "x"}, {"DIV.S16", "", ""}});
     for (const RewriteCase& row : cases) {
-        Optimiser.captures[0] = "old0";
-        Optimiser.captures[1] = "JEQ.I32";
-        Optimiser.captures[2] = "buffer";
-        Optimiser.captures[3] = "";
-        std::string field = row.field;
-        optimiser::SetField(field, row.pattern);
-        EXPECT_EQ(field, row.result) << row.field << " / " << row.pattern;
+        PutProgram({{"ANY", "", row.field}, {"DIV.S16", "", ""}});
+        Optimiser.run.captures[0] = "old0";
+        Optimiser.run.captures[1] = "JEQ.I32";
+        Optimiser.run.captures[2] = "buffer";
+        Optimiser.run.captures[3] = "";
+        optimiser::SetField(1, SlotField::Operand, row.pattern);
+        EXPECT_EQ(Slot(1).operand, row.result) << row.field << " / " << row.pattern;
     }
 }
 
 TEST(SetField, OnASlotFieldKeepsTheLookupsInStep) {
     testing_support::FakeShell fake;
     PutProgram({{"LAB", "", "old"}, {"NUM.P32", "#MEM+", "old"}, {"JPI", "", ""}});
-    optimiser::SetField(MutableSlot(1).operand, "new");
-    optimiser::SetField(MutableSlot(2).operand, "new");
+    optimiser::SetField(1, SlotField::Operand, "new");
+    optimiser::SetField(2, SlotField::Operand, "new");
     EXPECT_EQ(optimiser::LabelPosition("old"), 0);
     EXPECT_EQ(optimiser::LabelPosition("new"), 1);
     EXPECT_EQ(optimiser::FirstReference("old"), 0);
     EXPECT_EQ(optimiser::FirstReference("new"), 2);
-    optimiser::SetField(MutableSlot(2).prefix, "#");
+    optimiser::SetField(2, SlotField::Prefix, "#");
     EXPECT_EQ(optimiser::FirstReference("new"), 0);
-    optimiser::SetField(MutableSlot(1).opcode, "---");
+    optimiser::SetField(1, SlotField::Opcode, "---");
     EXPECT_EQ(optimiser::LabelPosition("new"), 0);
 }
 
@@ -219,21 +216,19 @@ TEST(Edits, DeleteRewriteMoveAndTheirCounts) {
     testing_support::FakeShell fake;
     PutProgram({{"LAB", "", "@3"}, {"NUM.I32", "#", "8"}, {"DIV.S32", "", ""}, {"LAB", "", "x"},
                 {"LONG", "", "5"}, {"END", "", ""}});
-    MutableSlot(5).address = 40;
-    MutableSlot(5).size = 4;
-    MutableSlot(5).value = 5;
+    bytecode::SetSlotPlacement(5, 40, 4, 5);
     optimiser::DeleteInstruction(1, "");  // a label: not counted as saved
     optimiser::DeleteInstruction(2, "");
     EXPECT_EQ(Bytecode.savedCount, 1);
-    EXPECT_TRUE(Optimiser.deletionsPending);
-    EXPECT_TRUE(Optimiser.passChanged);
+    EXPECT_TRUE(Optimiser.file.deletionsPending);
+    EXPECT_TRUE(Optimiser.pass.changed);
     EXPECT_EQ(SlotText(1), "---||");
     EXPECT_EQ(Slot(1).line, 11);  // a deleted slot keeps its line
 
-    Optimiser.deletionsPending = false;
+    Optimiser.file.deletionsPending = false;
     optimiser::RewriteInstruction(3, "ASR*", "", "", "");
     EXPECT_EQ(SlotText(3), "ASR.S32||");
-    EXPECT_FALSE(Optimiser.deletionsPending);  // a rewrite deletes nothing
+    EXPECT_FALSE(Optimiser.file.deletionsPending);  // a rewrite deletes nothing
 
     optimiser::MoveInstruction(6, 5, "");
     const bytecode::Instruction& moved = Slot(6);
@@ -317,9 +312,9 @@ TEST(Trace, BoxShowsWindowThenOtherMarkedSlotsBeforeAndAfter) {
                    "| 00014                 NUM.P32 #MEM+@3                 NUM.P32 #MEM+main     |\n"
                    "| 00015         @3                              @3                            |\n"
                    "`-----------------------------------------------------------------------------'\n"));
-    EXPECT_FALSE(Optimiser.tracePending);
-    EXPECT_EQ(Optimiser.windowStart, 0);
-    EXPECT_EQ(Optimiser.windowEnd, 0);
+    EXPECT_FALSE(Optimiser.window.tracePending);
+    EXPECT_EQ(Optimiser.window.start, 0);
+    EXPECT_EQ(Optimiser.window.end, 0);
 }
 
 TEST(Trace, MarksBeforeTheFirstChangeOfAWindowAreForgotten) {
@@ -346,9 +341,9 @@ TEST(Trace, LineNumbersShowTheirLastFiveDigits) {
     LogHarness harness;
     PutProgram({{"LAB", "", "a"}, {"LAB", "", "b"}, {"LAB", "", "c"}});
     harness.OpenLog();
-    MutableSlot(1).line = 7;
-    MutableSlot(2).line = 1234567;
-    MutableSlot(3).line = -3;
+    bytecode::SetSlotLine(1, 7);
+    bytecode::SetSlotLine(2, 1234567);
+    bytecode::SetSlotLine(3, -3);
     optimiser::ListBytecode();
     std::string log = harness.LogText();
     EXPECT_NE(log.find("* 00007         a "), std::string::npos);
@@ -360,7 +355,8 @@ TEST(Trace, ListingOfTheWholeProgram) {
     LogHarness harness;
     PutProgram({{"LAB", "", "main"}, {"ABS.I32", "", ""}, {"---", "", ""}, {"NUM.P32", "#MEM+", "@3"}});
     harness.OpenLog();
-    std::swap(MutableSlot(3).line, MutableSlot(4).line);
+    bytecode::SetSlotLine(3, 14);
+    bytecode::SetSlotLine(4, 13);
     optimiser::ListBytecode();
     EXPECT_EQ(harness.LogText(),
               Crlf("*******************************************************************************\n"
@@ -382,7 +378,7 @@ TEST(Trace, NothingIsWrittenWithoutTheLog) {
     optimiser::ListBytecode();
     EXPECT_FALSE(harness.folder.Exists("opt.log"));
     EXPECT_EQ(harness.fake.console, "");
-    EXPECT_TRUE(Optimiser.passChanged);
+    EXPECT_TRUE(Optimiser.pass.changed);
 }
 
 // ---------------------------------------------------------------------------------
@@ -437,8 +433,8 @@ TEST(Lookups, EqualThePlainWalksAfterRandomEdits) {
                     optimiser::AppendOptimiserSlot();
                     optimiser::SetSlotFields(Bytecode.codeCount, pick(opcodes), pick(prefixes), pick(names));
                     break;
-                case 6: optimiser::SetField(MutableSlot(slot).operand, pick(names)); break;
-                case 7: optimiser::SetField(MutableSlot(slot).opcode, pick(opcodes)); break;
+                case 6: optimiser::SetField(slot, SlotField::Operand, pick(names)); break;
+                case 7: optimiser::SetField(slot, SlotField::Opcode, pick(opcodes)); break;
                 case 8:
                     if (number(0, 3) == 0) optimiser::CompactBytecode();
                     break;
@@ -459,17 +455,17 @@ TEST(Lookups, EqualThePlainWalksAfterRandomEdits) {
     }
 }
 
-TEST(Lookups, SlotsAppendedByTheStoreAreTakenIn) {
+TEST(Lookups, AppendedSlotsAreTakenIn) {
     testing_support::FakeShell fake;
-    PutProgram({{"LAB", "", "a"}});
+    // Slot 2, past the end of the program, still holds a label: appended, it is taken in
+    // with what it holds.
+    PutProgram({{"LAB", "", "a"}, {"LAB", "", "a"}});
+    bytecode::TruncateProgram(1);
+    optimiser::BeginFile();
     EXPECT_EQ(optimiser::LabelPosition("a"), 1);
-    bytecode::AppendSlot();
-    MutableSlot(2).opcode = "LAB";
-    MutableSlot(2).operand = "a";
-    bytecode::AppendSlot();
-    MutableSlot(3).opcode = "NUM.P32";
-    MutableSlot(3).prefix = "#MEM+";
-    MutableSlot(3).operand = "a";
+    optimiser::AppendOptimiserSlot();
+    optimiser::AppendOptimiserSlot();
+    optimiser::SetSlotFields(3, "NUM.P32", "#MEM+", "a");
     EXPECT_EQ(optimiser::LabelPosition("a"), 2);
     EXPECT_EQ(optimiser::OtherLabelPosition("a", 1), 2);
     EXPECT_EQ(optimiser::FirstReference("a"), 3);

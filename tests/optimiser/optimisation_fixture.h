@@ -15,34 +15,15 @@
 #include "optimiser/optimisations.h"
 #include "optimiser/optimiser.h"
 #include "shell/shell.h"
+#include "tests/optimiser/machinery_fixture.h"
 
 namespace optimisation_fixture {
 
 using Program = std::vector<std::string>;
 
 // Loads the program, one slot per text: "LAB name", "NUM.I32 #5", "JPI", "CHAR ' '",
-// "---". Slot n gets line n. The counts and the trace state start empty.
-inline void LoadProgram(const Program& program) {
-    bytecode::BytecodeInit("BYTECODE");
-    for (const std::string& text : program) {
-        bytecode::AppendSlot();
-        bytecode::Instruction& slot = bytecode::MutableSlot(bytecode::WritableStore().codeCount);
-        slot = bytecode::Instruction();
-        slot.line = bytecode::Bytecode.codeCount;
-        size_t space = text.find(' ');
-        slot.opcode = text.substr(0, space);
-        if (space != std::string::npos) bytecode::SplitOperand(text.substr(space + 1), slot.prefix, slot.operand);
-    }
-    bytecode::WritableStore().savedCount = 0;
-    optimiser::OptimiserState& state = optimiser::Optimiser;
-    state.passChanged = false;
-    state.deletionsPending = false;
-    state.tracePending = false;
-    state.windowStart = 0;
-    state.windowEnd = 0;
-    optimiser::IndexProgram();
-    optimiser::ClearTraceMarks();
-}
+// "---". Slot n gets line n. The counts and the optimiser's records start afresh.
+inline void LoadProgram(const Program& program) { machinery_testing::PutProgramText(program, 1); }
 
 // Slot n as a text in the form LoadProgram reads.
 inline std::string SlotText(int32_t n) {
@@ -58,51 +39,11 @@ inline Program ProgramText() {
     return program;
 }
 
-// The optimisations a pass runs at slot i, chosen by the first three characters of its
-// opcode, in the pass's order; then the slot's trace is flushed.
+// The optimisations a pass runs at slot i, as the dispatch table selects them by the
+// first three characters of its opcode; then the slot's trace is flushed.
 inline void RunSlotTurn(int32_t i, bool firstPass) {
-    using namespace optimiser;
-    std::string mnemonic = bytecode::Slot(i).opcode.substr(0, 3);
-    if (mnemonic == "ABS") {
-        RemoveConsecutiveAbs(i);
-    } else if (mnemonic == "ARG") {
-        RemoveDuplicateArgMarkers(i);
-    } else if (mnemonic == "BYT" || mnemonic == "WOR" || mnemonic == "LON" || mnemonic == "CHA" ||
-               mnemonic == "REA" || mnemonic == "SKI") {
-        RemoveDeadCodeAfterVariable(i);
-    } else if (mnemonic == "DIV") {
-        ReplaceDivWithSignedShiftRight(i);
-    } else if (mnemonic == "ENT") {
-        ReduceEnterFollowedByExit(i);
-    } else if (mnemonic == "EXT") {
-        RemoveDeadCodeAfterExit(i);
-    } else if (mnemonic == "JEQ" || mnemonic == "JNE") {
-        CreateBooleanConditional(i);
-    } else if (mnemonic == "JPI") {
-        RemoveJumpToNext(i);
-        UpdateJumpToJump(i);
-        UpdateJumpToExit(i);
-        UpdateJumpToReturn(i);
-        RemoveDeadCodeAfterJump(i);
-    } else if (mnemonic == "JPT") {
-        OptimiseJumpTrue(i);
-    } else if (mnemonic == "JPF") {
-        OptimiseJumpFalse(i);
-    } else if (mnemonic == "JSI") {
-        RemoveCallViaVector(i);
-    } else if (mnemonic == "LAB") {
-        RemoveUnusedLabels(i);
-        RemoveConsecutiveLabels(i);
-    } else if (mnemonic == "LIB") {
-        RemoveDeadCodeAfterLib(i);
-        if (firstPass) RemoveLinkedLibs(i);
-    } else if (mnemonic == "NOT") {
-        RemoveConsecutiveNot(i);
-        FixInvertedConditionals(i);
-    } else if (mnemonic == "RET") {
-        RemoveDeadCodeAfterReturn(i);
-    }
-    FlushTrace();
+    optimiser::RunSelectedOptimisations(i, firstPass);
+    optimiser::FlushTrace();
 }
 
 // One walk over the program as a pass makes it (without the first pass's placement).

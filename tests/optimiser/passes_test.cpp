@@ -1,16 +1,16 @@
 // The pass loop, compaction between passes and the renumbering of local labels.
 #include <gtest/gtest.h>
 
+#include "bytecode/instructions.h"
 #include "bytecode/store.h"
 #include "optimiser/machinery.h"
+#include "optimiser/optimisations.h"
 #include "optimiser/optimiser.h"
 #include "shell/shell.h"
 #include "tests/optimiser/machinery_fixture.h"
 #include "tests/support/test_support.h"
 
 using bytecode::Bytecode;
-using bytecode::WritableStore;
-using bytecode::MutableSlot;
 using bytecode::Slot;
 using machinery_testing::LogHarness;
 using machinery_testing::ProgramText;
@@ -43,25 +43,69 @@ int CountLines(const std::string& log, const std::string& line) {
 }
 
 // ---------------------------------------------------------------------------------
+// The dispatch table.
+
+TEST(DispatchTable, EveryRowIsSelectedByItsMnemonicAndTheDataRowByEveryDataItem) {
+    const optimiser::DispatchRow* dataRow = optimiser::SelectedOptimisations("LONG");
+    ASSERT_NE(dataRow, nullptr);
+    EXPECT_EQ(dataRow->steps[0], optimiser::RemoveDeadCodeAfterVariable);
+    for (int n = 0; n < bytecode::DataItemCount; ++n) {
+        const std::string item = bytecode::DataItemTable[n].opcode;
+        EXPECT_EQ(optimiser::SelectedOptimisations(item), dataRow) << item;
+        EXPECT_TRUE(optimiser::HasDataItemMnemonic(item)) << item;
+    }
+    for (int n = 0; n < optimiser::DispatchRowCount; ++n) {
+        const optimiser::DispatchRow& row = optimiser::DispatchTable[n];
+        if (&row == dataRow) continue;
+        EXPECT_EQ(optimiser::SelectedOptimisations(row.opcodeStart), &row) << row.opcodeStart;
+    }
+}
+
+TEST(DispatchTable, TheFirstThreeCharactersSelect) {
+    struct Case {
+        std::string opcode;
+        optimiser::Optimisation firstStep;  // nullptr: no row
+    };
+    const std::vector<Case> cases = {
+        {"JPI.I32", optimiser::RemoveJumpToNext},
+        {"LABEL", optimiser::RemoveUnusedLabels},
+        {"BYTX", optimiser::RemoveDeadCodeAfterVariable},
+        {"SKIP", optimiser::RemoveDeadCodeAfterVariable},
+        {"LIB", optimiser::RemoveDeadCodeAfterLib},
+        {"ADD.I32", nullptr},
+        {"LA", nullptr},
+        {"SK", nullptr},
+        {"", nullptr},
+        {"abs", nullptr},
+    };
+    for (const Case& row : cases) {
+        const optimiser::DispatchRow* selected = optimiser::SelectedOptimisations(row.opcode);
+        EXPECT_EQ(selected ? selected->steps[0] : nullptr, row.firstStep) << row.opcode;
+        EXPECT_EQ(optimiser::HasDataItemMnemonic(row.opcode), row.firstStep == optimiser::RemoveDeadCodeAfterVariable)
+            << row.opcode;
+    }
+}
+
+// ---------------------------------------------------------------------------------
 // Compaction.
 
 TEST(CompactBytecode, DeletedSlotsAtTheEndGoWithoutAnotherPass) {
     testing_support::FakeShell fake;
     PutProgramText({"LAB main", "RET.I32", "---", "---"});
-    Optimiser.deletionsPending = true;
+    Optimiser.file.deletionsPending = true;
     optimiser::CompactBytecode();
     EXPECT_EQ(Bytecode.codeCount, 2);
-    EXPECT_FALSE(Optimiser.passChanged);
-    EXPECT_FALSE(Optimiser.deletionsPending);
+    EXPECT_FALSE(Optimiser.pass.changed);
+    EXPECT_FALSE(Optimiser.file.deletionsPending);
 }
 
 TEST(CompactBytecode, DeletedSlotsInsideCountAsAChangeAndTheRestKeepsItsOrder) {
     testing_support::FakeShell fake;
     PutProgramText({"LAB main", "---", "NUM.I32 #1", "---", "RET.I32", "---"});
-    MutableSlot(5).address = 7;
+    bytecode::SetSlotPlacement(5, 7, 0, 0);
     optimiser::CompactBytecode();
     EXPECT_EQ(ProgramText(), Expected({"LAB main", "NUM.I32 #1", "RET.I32"}));
-    EXPECT_TRUE(Optimiser.passChanged);
+    EXPECT_TRUE(Optimiser.pass.changed);
     EXPECT_EQ(Slot(2).line, 13);
     EXPECT_EQ(Slot(3).line, 15);
     EXPECT_EQ(Slot(3).address, 7);
@@ -84,7 +128,7 @@ TEST(CompactBytecode, AProgramOfDeletedSlotsBecomesEmpty) {
     PutProgramText({"---", "---"});
     optimiser::CompactBytecode();
     EXPECT_EQ(Bytecode.codeCount, 0);
-    EXPECT_FALSE(Optimiser.passChanged);
+    EXPECT_FALSE(Optimiser.pass.changed);
 }
 
 // ---------------------------------------------------------------------------------
@@ -127,7 +171,7 @@ TEST(RenumberLabels, LeadingSpacesGoOnlyWhenSomethingWasNumbered) {
     for (const Case& row : cases) {
         testing_support::FakeShell fake;
         PutProgramText(row.program);
-        MutableSlot(2).operand = "  x";
+        optimiser::SetField(2, bytecode::SlotField::Operand, "  x");
         shell::Run.Verbose = row.verbose;
         optimiser::RenumberLabels();
         EXPECT_EQ(fake.console, row.console);

@@ -87,9 +87,7 @@ TEST(MoveVariablesToTop, GroupsGlobalsByClassInReverseOrder) {
 TEST(MoveVariablesToTop, MovedSlotsKeepTheirFieldsAndENDIsFresh) {
     FakeShell fake;
     LoadProgram({"EXT", "LAB v", "LONG 7", "END"});
-    bytecode::MutableSlot(3).address = 12;
-    bytecode::MutableSlot(3).size = 4;
-    bytecode::MutableSlot(3).value = 7;
+    bytecode::SetSlotPlacement(3, 12, 4, 7);
     PlaceVariables()();
     ASSERT_EQ(bytecode::Bytecode.codeCount, 6);
     EXPECT_EQ(bytecode::Slot(4).line, 2);
@@ -152,8 +150,8 @@ TEST(InsertAsmCode, StringEndsWithTheProgram) {
     FakeShell fake;
     LoadProgram({"NUM.P32 #MEM+@1", "ARG.P32", "NUM.P32 #MEM+asm", "JSI", "LAB @1", "CHAR 'E'", "CHAR 'N'",
                  "CHAR 'T'", "CHAR 'X'"});
-    bytecode::WritableStore().codeCount = 8;  // slot 9 is a stale slot past the end
-    IndexProgram();
+    bytecode::TruncateProgram(8);  // slot 9 is a stale slot past the end
+    BeginFile();
     InsertAsmCode();
     FlushTrace();
     EXPECT_EQ(SlotText(1), "ENT");

@@ -148,7 +148,7 @@ TEST(ReplaceDivWithSignedShiftRight, CaptureKeepsTheDivisor) {
     LoadProgram({"NUM.I32 #7", "DIV.I32"});
     ReplaceDivWithSignedShiftRight(2);
     // The literal matched and was captured even though the division is unsigned.
-    EXPECT_EQ(Optimiser.captures[1], "7");
+    EXPECT_EQ(Optimiser.run.captures[1], "7");
 }
 
 TEST(ReduceEnterFollowedByExit, DropsTheFrameSizeOfAnEmptyProcedure) {

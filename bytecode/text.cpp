@@ -1,0 +1,30 @@
+// Text forms shared by the bytecode files and the listings.
+#include "bytecode/text.h"
+
+#include "shell/shell.h"
+
+namespace bytecode {
+
+namespace {
+
+const int LineDigits = 5;
+
+}  // namespace
+
+std::string LineNumber(int32_t line) { return shell::ZeroPad(line, LineDigits); }
+
+std::string TabbedLine(const std::vector<std::string>& items) {
+    std::string line;
+    for (size_t n = 0; n < items.size(); ++n) line = (n == 0 ? "" : shell::NextTab(line, ListingTab)) + items[n];
+    return line;
+}
+
+std::string ByteText(int64_t number) { return shell::HexText(static_cast<uint64_t>(number) & 0xFF, 2); }
+
+void SplitWord(const std::string& text, std::string& word, std::string& rest) {
+    const size_t space = text.find(' ');
+    word = text.substr(0, space);
+    rest = space == std::string::npos ? "" : shell::TrimLeft(text.substr(space + 1));
+}
+
+}  // namespace bytecode
