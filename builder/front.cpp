@@ -141,8 +141,8 @@ void RemoveOutputs(const std::string& outputBase) {
 }  // namespace
 
 bool FrontStage(const std::vector<std::string>& lccFiles, const std::string& outputBase) {
-    const int32_t errorsBefore = shell::Run.ErrorCount;
-    const auto failed = [&] { return shell::Run.ErrorCount != errorsBefore; };
+    const int32_t errorsBefore = shell::Status.ErrorCount;
+    const auto failed = [&] { return shell::Status.ErrorCount != errorsBefore; };
     shell::LogMessage("Front stage for " + outputBase);
     if (lccFiles.empty()) shell::ReportError("No lcc files to convert");
     std::vector<LccUnit> units;

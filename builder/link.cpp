@@ -36,8 +36,8 @@ bool InputsPresent(const std::string& base) {
         shell::ReportError("Cannot find '" + base + ".$bo'");
         present = false;
     }
-    if (!FileReadable(shell::Run.KernelName + ".Spin")) {
-        shell::ReportError("Cannot find kernel file '" + shell::Run.KernelName + "'");
+    if (!FileReadable(shell::Options.KernelName + ".Spin")) {
+        shell::ReportError("Cannot find kernel file '" + shell::Options.KernelName + "'");
         present = false;
     }
     return present;
@@ -47,7 +47,7 @@ bool InputsPresent(const std::string& base) {
 // the same program (the C source the header box and the method list name), else the
 // bytecode file read. Its base names the symbol file ".$sy" beside it.
 std::string ProgramFileName(const std::string& base) {
-    const std::string& input = shell::Run.InputFile;
+    const std::string& input = shell::Current.InputFile;
     if (!input.empty() && shell::PathAndBase(input) == base) return input;
     return base + ".$bo";
 }
@@ -58,7 +58,7 @@ std::string ProgramFileName(const std::string& base) {
 std::unordered_set<std::string> KernelNames() {
     std::unordered_set<std::string> names;
     shell::TextInput input;
-    if (!shell::OpenTextInput(input, shell::Run.KernelName + ".Spin")) return names;
+    if (!shell::OpenTextInput(input, shell::Options.KernelName + ".Spin")) return names;
     std::string line;
     while (shell::ReadTextLine(input, line)) {
         if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '\'' || line[0] == '{') continue;
@@ -76,7 +76,7 @@ void CheckKernelRoutines() {
     const std::unordered_set<std::string> names = KernelNames();
     auto require = [&](const std::string& routine, const std::string& forWhat) {
         if (names.count(shell::UpperCase(routine)) == 0)
-            shell::ReportError("The kernel '" + shell::Run.KernelName + "' has no routine '" + routine + "' for '" +
+            shell::ReportError("The kernel '" + shell::Options.KernelName + "' has no routine '" + routine + "' for '" +
                                forWhat + "'");
     };
     for (int32_t k = 1; k <= bytecode::Libraries.libraryCount; ++k) {
@@ -109,7 +109,7 @@ void AppendDisassembly(const std::string& generatorName, const std::string& list
 }  // namespace
 
 bool LinkStage(const std::string& base, bool listing) {
-    const int32_t errorsBefore = shell::Run.ErrorCount;
+    const int32_t errorsBefore = shell::Status.ErrorCount;
     shell::LogMessage("Linking " + base);
     if (!InputsPresent(base)) return false;
     bytecode::BytecodeInit("ASSEMBLER");
@@ -122,15 +122,15 @@ bool LinkStage(const std::string& base, bool listing) {
     CheckKernelRoutines();
     const PlacementSummary placement = PlaceProgram(ReadAlignmentTable(base + ".$al"));
     CheckImageSize(placement.imageSize);
-    if (shell::Run.ErrorCount != errorsBefore) {
+    if (shell::Status.ErrorCount != errorsBefore) {
         shell::LogMessage("   Nothing written: the program has errors");
         return false;
     }
     const std::string generatorName = base + ".$gn";
     const std::string listingName = listing ? base + ".Lst" : "";
     generator::WriteGeneratorFiles(ProgramFileName(base), generatorName, listingName);
-    if (listing && shell::Run.ErrorCount == errorsBefore) AppendDisassembly(generatorName, listingName);
-    return shell::Run.ErrorCount == errorsBefore;
+    if (listing && shell::Status.ErrorCount == errorsBefore) AppendDisassembly(generatorName, listingName);
+    return shell::Status.ErrorCount == errorsBefore;
 }
 
 }  // namespace builder

@@ -430,7 +430,7 @@ int32_t DataLabelAlignment(const std::string& name, int32_t largestUnit, bool in
         auto found = alignments.find(name);
         if (found != alignments.end()) alignment = std::max(alignment, found->second);
     }
-    if (inDataPart && shell::Run.AlignVariables) alignment = std::max(alignment, 4);
+    if (inDataPart && shell::Options.AlignVariables) alignment = std::max(alignment, 4);
     return alignment;
 }
 
@@ -440,7 +440,7 @@ int32_t DataLabelAlignment(const std::string& name, int32_t largestUnit, bool in
 PlacementSummary PlaceProgram(const AlignmentTable& alignments) {
     shell::LogMessage("Placing the program image");
     Placement placement;
-    placement.noPack = shell::Run.NoPack;
+    placement.noPack = shell::Options.NoPack;
     bytecode::FindDataStart();
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
         if (!bytecode::IsLiveSlot(Slot(n))) continue;

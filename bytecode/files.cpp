@@ -226,8 +226,8 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
         shell::WriteTextLine(output, "; " + title);
         shell::WriteTextLine(output, "");
     }
-    if (!shell::Run.OptionsText.empty())
-        shell::WriteTextLine(output, shell::PadColumn("FLAGS", HeaderWidth) + shell::Run.OptionsText);
+    if (!shell::Command.OptionsText.empty())
+        shell::WriteTextLine(output, shell::PadColumn("FLAGS", HeaderWidth) + shell::Command.OptionsText);
     shell::LogMessage(logLine);
     shell::WriteTextLine(output, shell::PadColumn("STYLE", HeaderWidth) + style);
     shell::WriteTextLine(output, shell::PadColumn("SIZED", HeaderWidth) + shell::NumberText(Bytecode.codeCount));
@@ -235,7 +235,7 @@ void WriteSaveHeader(shell::TextOutput& output, const std::string& title, const 
         shell::WriteTextLine(output, shell::PadColumn("SAVED", HeaderWidth) + shell::NumberText(Bytecode.savedCount));
     if (Bytecode.loopCount != 0)
         shell::WriteTextLine(output, shell::PadColumn("LOOPS", HeaderWidth) + shell::NumberText(Bytecode.loopCount));
-    shell::WriteTextLine(output, shell::PadColumn("ERROR", HeaderWidth) + shell::NumberText(shell::Run.ErrorCount));
+    shell::WriteTextLine(output, shell::PadColumn("ERROR", HeaderWidth) + shell::NumberText(shell::Status.ErrorCount));
     shell::WriteTextLine(output, "");
 }
 

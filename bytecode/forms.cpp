@@ -50,7 +50,7 @@ void WriteOperation(shell::TextOutput& output, int32_t line, const std::string& 
 // ADD.S32 and SUB.S32 in PASM: pop the right operand, pop the left, operate, push the
 // left; inline under /NOPACK, else through the kernel's pop and push routines.
 void WriteInlineArithmetic(shell::TextOutput& output, int32_t line, const std::string& operation) {
-    if (shell::Run.NoPack) {
+    if (shell::Options.NoPack) {
         WriteOperation(output, line, "rdlong", "rhs,sp");
         WriteOperation(output, line, "add", "sp,#4");
         WriteOperation(output, line, "rdlong", "lhs,sp");

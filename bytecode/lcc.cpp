@@ -270,7 +270,7 @@ void TraceInstruction(const std::string& opcode, const std::string& operand) {
     trace = shell::NextTab(trace, TraceStep) + shell::ZeroPad(Bytecode.lccLine, 6);
     trace = shell::NextTab(trace, TraceStep) + opcode;
     trace = shell::NextTab(trace, TraceStep) + operand;
-    shell::WriteTextLine(shell::Run.LogFile, trace);
+    shell::WriteTextLine(shell::Console.LogFile, trace);
 }
 
 }  // namespace
@@ -302,7 +302,7 @@ void LoadLccFile(const std::string& file, const std::string& extension) {
 
 void AppendInstruction(const std::string& opcode, const std::string& operand) {
     AppendSlot();
-    if (shell::IsOpen(shell::Run.LogFile)) TraceInstruction(opcode, operand);
+    if (shell::IsOpen(shell::Console.LogFile)) TraceInstruction(opcode, operand);
     Instruction slot = Slot(Bytecode.codeCount);  // its listing values stay as they were
     slot.line = Bytecode.lccLine;
     slot.opcode = opcode;

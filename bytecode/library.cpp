@@ -85,9 +85,9 @@ void LinkLibraries() {
         return;
     }
     shell::TextInput input;
-    if (!shell::OpenTextInput(input, shell::Run.KernelName + ".Spin")) {
+    if (!shell::OpenTextInput(input, shell::Options.KernelName + ".Spin")) {
         if (input.failed) return;  // counted by the reader
-        shell::InternalError("Cannot find kernel file '" + shell::Run.KernelName + "'");
+        shell::InternalError("Cannot find kernel file '" + shell::Options.KernelName + "'");
     }
     std::string line;
     while (shell::ReadTextLine(input, line)) {

@@ -60,16 +60,16 @@ void StartInput(const std::string& programName) {
     platform::Fake.executablePath = WindowsForm(WorkFolder) + "\\" + programName;
     platform::Fake.console = false;
     platform::Fake.clock = platform::DateTime{2008, 3, 14, 9, 5, 7};
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
 }
 
 std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 
 void SetGeneratorInput(const std::string& base) {
-    shell::Run.InputFile = base + ".$gn";
-    shell::Run.InputPathBase = base;
-    shell::Run.InputName = base;
-    shell::Run.InputExtension = ".$gn";
+    shell::Current.InputFile = base + ".$gn";
+    shell::Current.InputPathBase = base;
+    shell::Current.InputName = base;
+    shell::Current.InputExtension = ".$gn";
 }
 
 void WriteFile(const std::string& name, const std::string& bytes) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz_support::WriteFile("Kernel_110.Spin", fuzz_support::SourceFile("examples/Kernel_110.Spin"));
         placed = true;
     }
-    shell::Run.KernelName = "Kernel_110";
+    shell::Options.KernelName = "Kernel_110";
     fuzz_support::RunToTheEnd(generator::ResetGenerator);
     bytecode::ResetStore();
     fuzz_support::WriteFile("prog.$bo", fuzz_support::Text(data, size));

@@ -48,7 +48,7 @@ const CrystalSpeed CrystalSpeeds[] = {
 // The defaulting messages of the clock are information only, shown while nothing has
 // gone wrong in this run.
 void ClockNotice(const std::string& text) {
-    if (shell::Run.ErrorCount == 0) shell::PrintLine(text);
+    if (shell::Status.ErrorCount == 0) shell::PrintLine(text);
 }
 
 void ApplyBoardPreset() {
@@ -103,7 +103,7 @@ void InsertClkMode() {
 
 // Defaults are stored back into the pin values, so each message shows once per run.
 void InsertSxPin() {
-    shell::RunState& run = shell::Run;
+    shell::BuildOptions& run = shell::Options;
     if (run.TxPin == "-0") {
         run.TxPin = "30";
         shell::PrintLine("Defaulting TX Pin to 30 ( PropPlug Serial Out )");
@@ -119,11 +119,11 @@ void InsertSxPin() {
 }
 
 void InsertTvPin() {
-    if (shell::Run.TvPin == "-0") {
-        shell::Run.TvPin = "-1";  // the value that stands for no pin
+    if (shell::Options.TvPin == "-0") {
+        shell::Options.TvPin = "-1";  // the value that stands for no pin
         shell::PrintLine("Defaulting TV Pin to 'None'");
     }
-    WriteSpinLine("  TV_PIN        = " + shell::Run.TvPin);
+    WriteSpinLine("  TV_PIN        = " + shell::Options.TvPin);
 }
 
 // An OBJ declaration of the newest cog debugger present; nothing when there is none.
@@ -134,14 +134,14 @@ void InsertCogDebug() {
 }
 
 void InsertHeader() {
-    HeaderBox(SpinOutput.SpinFile, "' *", "Created by ", shell::Run.InputPathBase + ".c");
+    HeaderBox(SpinOutput.SpinFile, "' *", "Created by ", shell::Current.InputPathBase + ".c");
     MarkLastLineText();
 }
 
 // The kernel this program's own options select (a versioned name ends "_" and three
 // characters), not the template named by the generator file.
 void InsertKernelVersion() {
-    const std::string& kernel = shell::Run.KernelName;
+    const std::string& kernel = shell::Options.KernelName;
     std::string identity = "Tavrix LccVm";
     if (kernel.size() >= 4 && kernel[kernel.size() - 4] == '_')
         identity += " " + kernel.substr(kernel.size() - 3);
@@ -149,7 +149,7 @@ void InsertKernelVersion() {
 }
 
 void InsertSourceFile() {
-    WriteSpinLine("  return String( " + Quoted(shell::Run.InputPathBase + ".c") + " )");
+    WriteSpinLine("  return String( " + Quoted(shell::Current.InputPathBase + ".c") + " )");
 }
 
 }  // namespace generator

@@ -319,7 +319,7 @@ bool OpenExpansionFiles(const std::string& templateName) {
         InternalError("Cannot find kernel file '" + templateName + "'");
     }
     SkipPreamble();
-    OpenSpinOutput(Run.InputPathBase);
+    OpenSpinOutput(Current.InputPathBase);
     return true;
 }
 

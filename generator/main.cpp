@@ -12,22 +12,22 @@ int main() {
     Identity.showAdvancedHelp = ShowAdvancedHelp;
 
     ProcessCommandLine(Identity.defaultExtensions);
-    if (OptionPresent("/SHELL")) Run.PendingBlankLines = -1;
-    Run.ErrorCount = 0;
+    if (OptionPresent("/SHELL")) Console.PendingBlankLines = -1;
+    Status.ErrorCount = 0;
     generator::ResetGenerator();
     std::string file = FirstInputFile();
     std::string createdBase;  // the Spin file named in a single file's summary
-    while (!file.empty() && Run.ErrorCount == 0) {
+    while (!file.empty() && Status.ErrorCount == 0) {
         // Options that one file adds (FLAG section, SET directives, board presets) do not
         // reach the next file.
-        std::string savedOptions = Run.OptionsText;
-        if (Run.Wild && !OptionPresent("/SHELL")) PrintLine("Generating from '" + Run.InputFile + "'");
+        std::string savedOptions = Command.OptionsText;
+        if (Command.Wild && !OptionPresent("/SHELL")) PrintLine("Generating from '" + Current.InputFile + "'");
         generator::GenerateSpin();
-        createdBase = Run.InputPathBase;
-        Run.OptionsText = savedOptions;
-        if (Run.ErrorCount != 0) break;
+        createdBase = Current.InputPathBase;
+        Command.OptionsText = savedOptions;
+        if (Status.ErrorCount != 0) break;
         file = NextInputFile();
     }
-    if (Run.ErrorCount == 0 && !Run.Wild) Finish("Created '" + createdBase + ".Spin'");
+    if (Status.ErrorCount == 0 && !Command.Wild) Finish("Created '" + createdBase + ".Spin'");
     Finish("");
 }

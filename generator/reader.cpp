@@ -136,7 +136,7 @@ void ReadFlagSection() {
     if (!OptionPresent("/SHELL")) {
         AddOption(options);
         LogMessage("Options changed to ...");
-        LogMessage("   " + Run.OptionsText);
+        LogMessage("   " + Command.OptionsText);
     }
     Tables.PreprocessorText = NextGeneratorLine();
     Tables.CompilerText = NextGeneratorLine();
@@ -176,7 +176,7 @@ void ReadSubsSection() { ReadEntries(Tables.MethodTable, ParseMethod); }
 // The CODE lines themselves are read by the LCCCODE insert during the expansion.
 void ReadCodeSection() {
     Input.CodeReached = true;
-    if (Input.TemplateName.empty()) StopReading("Missing KERN section before CODE in " + Run.InputFile);
+    if (Input.TemplateName.empty()) StopReading("Missing KERN section before CODE in " + Current.InputFile);
     ExpandKernel(Input.TemplateName);
 }
 
@@ -201,23 +201,23 @@ const SectionRow* FindSection(const std::string& name) {
 }  // namespace
 
 void GenerateSpin() {
-    LogMessage("Generating for " + Run.InputPathBase);
+    LogMessage("Generating for " + Current.InputPathBase);
     ResetInputFile();
-    if (!OpenTextInput(Input.GeneratorFile, Run.InputFile)) {
+    if (!OpenTextInput(Input.GeneratorFile, Current.InputFile)) {
         if (Input.GeneratorFile.failed) return;  // counted by the reader; nothing is generated
-        InternalError("Cannot find '" + Run.InputFile + "'");
+        InternalError("Cannot find '" + Current.InputFile + "'");
     }
     std::string line;
     while (ReadGeneratorLine(line)) {
         line = TrimRight(line);
         if (line.empty()) continue;
         const SectionRow* section = FindSection(line);
-        if (!section) StopReading("Unknown section in " + Run.InputFile + " '" + line + "'");
+        if (!section) StopReading("Unknown section in " + Current.InputFile + " '" + line + "'");
         section->read();
     }
     CloseTextInput(Input.GeneratorFile);
     // A file without CODE would end with nothing generated and no word said.
-    if (!Input.CodeReached) InternalError("Missing CODE section in " + Run.InputFile);
+    if (!Input.CodeReached) InternalError("Missing CODE section in " + Current.InputFile);
 }
 
 }  // namespace generator

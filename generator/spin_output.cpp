@@ -30,7 +30,7 @@ void CreateOutput(TextOutput& output, const std::string& name) {
 // place of a detail, and again for the next mistake.
 void ReportMistakeLine(const std::string& text, bool messageShown) {
     if (!messageShown) return;
-    Run.ErrorCount -= 1;
+    Status.ErrorCount -= 1;
     ReportError(text);
 }
 
@@ -66,11 +66,11 @@ void WriteTraceLine(const std::string& text) { WriteTextLine(SpinOutput.TraceFil
 
 void KernelMistake(const std::string& message, const std::string& detail) {
     ReportError("Kernel Mistake : " + message);
-    bool messageShown = Run.ErrorCount < 10;
+    bool messageShown = Status.ErrorCount < 10;
     if (!detail.empty()) ReportMistakeLine(std::string(17, ' ') + detail, messageShown);
     if (Mistakes.MarkerWritten) return;
     Mistakes.MarkerWritten = true;
-    ReportMistakeLine("                 Check generated " + Run.InputPathBase +
+    ReportMistakeLine("                 Check generated " + Current.InputPathBase +
                           ".Spin file for error marker",
                       messageShown);
     // Not valid Spin: the Spin compiler stops at the first mistake.

@@ -310,9 +310,9 @@ void StartGeneratorFile(const std::string& name, const std::string& programFile)
     }
     shell::TextOutput& output = Writer.GeneratorFile;
     for (const std::string& line :
-         {std::string(), std::string("FLAG"), shell::Run.OptionsText, Tables.PreprocessorText, Tables.CompilerText,
-          std::string(), std::string("KERN"), shell::Run.KernelName, std::string(), std::string("ERRS"),
-          shell::NumberText(shell::Run.ErrorCount), std::string()})
+         {std::string(), std::string("FLAG"), shell::Command.OptionsText, Tables.PreprocessorText, Tables.CompilerText,
+          std::string(), std::string("KERN"), shell::Options.KernelName, std::string(), std::string("ERRS"),
+          shell::NumberText(shell::Status.ErrorCount), std::string()})
         WriteTextLine(output, line);
     bytecode::WriteLibraries(output);
     bytecode::WriteOpcodes(output);
@@ -446,7 +446,7 @@ void WriteItem(int32_t index, const std::string& label, const std::string& kind,
 }
 
 void WriteGeneratorFile(const std::string& programFile) {
-    const std::string base = shell::PathAndBase(programFile) + shell::Run.LogExtension;
+    const std::string base = shell::PathAndBase(programFile) + shell::Console.LogExtension;
     WriteGeneratorFiles(programFile, shell::OptionPresent("/NOMAKE") ? "" : base + ".$gn",
                         shell::OptionPresent("/NOLIST") ? "" : base + ".Lst");
 }
@@ -489,7 +489,7 @@ void ListRest() {
     }
     bytecode::ListAllocatedOpcodes(listing);
     shell::LogMessage("   Listing methods");
-    ListMethods(Writer.ProgramFile.empty() ? shell::Run.InputFile : Writer.ProgramFile);
+    ListMethods(Writer.ProgramFile.empty() ? shell::Current.InputFile : Writer.ProgramFile);
     shell::LogMessage("   Listing libraries");
     bytecode::ListLibraries(listing);
 }

@@ -20,7 +20,7 @@ std::string WithLogName(std::string line) {
     const std::string marker = "{LOG}";
     size_t at = line.find(marker);
     if (at != std::string::npos)
-        line.replace(at, marker.size(), shell::ProgramName() + shell::Run.LogExtension + ".Log");
+        line.replace(at, marker.size(), shell::ProgramName() + shell::Console.LogExtension + ".Log");
     return line;
 }
 

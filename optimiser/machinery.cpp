@@ -23,7 +23,8 @@ using bytecode::LabelOpcode;
 using bytecode::Slot;
 using bytecode::SlotField;
 using shell::PadColumn;
-using shell::Run;
+using shell::Console;
+using shell::Options;
 
 namespace {
 
@@ -44,8 +45,8 @@ bool IsDeleted(const std::string& opcode) { return opcode.size() == 3 && BeginsW
 // window may reach it, whether or not it lies in the program.
 bool InRoom(int32_t slot) { return slot >= 0 && slot <= bytecode::Room(); }
 
-void WriteLog(const std::string& text) { shell::WriteTextLine(Run.LogFile, text); }
-bool LogOpen() { return shell::IsOpen(Run.LogFile); }
+void WriteLog(const std::string& text) { shell::WriteTextLine(Console.LogFile, text); }
+bool LogOpen() { return shell::IsOpen(Console.LogFile); }
 
 // ---------------------------------------------------------------------------------
 // The machinery's own records of one file, reset with the file's record by BeginFile.
@@ -358,7 +359,7 @@ void AppendOptimiserSlot() {
 
 void RewriteInstruction(int32_t slot, const std::string& opcodePattern, const std::string& prefixPattern,
                         const std::string& operandPattern, const std::string& message) {
-    if (Run.Verbose && !message.empty()) shell::PrintLine("   " + message);
+    if (Options.Verbose && !message.empty()) shell::PrintLine("   " + message);
     RecordChange(message);
     MarkInstruction(slot);
     UnfileSlot(slot);
@@ -370,7 +371,7 @@ void RewriteInstruction(int32_t slot, const std::string& opcodePattern, const st
 }
 
 void DeleteInstruction(int32_t slot, const std::string& message) {
-    if (Run.Verbose && !message.empty()) shell::PrintLine("   " + message);
+    if (Options.Verbose && !message.empty()) shell::PrintLine("   " + message);
     RecordChange(message);
     MarkInstruction(slot);
     if (Slot(slot).opcode != LabelOpcode) bytecode::AddSavedCount(1);
@@ -452,7 +453,7 @@ void RenumberLabels() {
         users.erase(found);
     }
     if (number == 0) return;
-    if (Run.Verbose) shell::PrintLine("   Re-Numbered Labels");
+    if (Options.Verbose) shell::PrintLine("   Re-Numbered Labels");
     for (int32_t slot = 1; slot <= end; ++slot) {
         const std::string& operand = Slot(slot).operand;
         if (!operand.empty() && operand[0] == ' ') ChangeOperand(slot, shell::TrimLeft(operand));

@@ -25,15 +25,15 @@ int main() {
 
     ProcessCommandLine(Identity.defaultExtensions);
     optimiser::CreateCaptureRegisters();
-    if (OptionPresent("/SHELL")) Run.PendingBlankLines = -1;
-    Run.ErrorCount = 0;
+    if (OptionPresent("/SHELL")) Console.PendingBlankLines = -1;
+    Status.ErrorCount = 0;
     std::string file = FirstInputFile();
-    while (!file.empty() && Run.ErrorCount == 0) {
-        if (Run.Wild && !OptionPresent("/SHELL")) PrintLine("Optimising '" + file + ProgressClosing(file));
+    while (!file.empty() && Status.ErrorCount == 0) {
+        if (Command.Wild && !OptionPresent("/SHELL")) PrintLine("Optimising '" + file + ProgressClosing(file));
         // Each file starts from the options of the command line.
-        std::string options = Run.OptionsText;
+        std::string options = Command.OptionsText;
         optimiser::OptimiseFile(file);
-        Run.OptionsText = options;
+        Command.OptionsText = options;
         file = NextInputFile();
     }
     Finish("");

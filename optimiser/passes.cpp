@@ -17,7 +17,7 @@ OptimiserState Optimiser;
 
 using bytecode::Bytecode;
 using bytecode::Slot;
-using shell::Run;
+using shell::Options;
 
 namespace {
 
@@ -138,7 +138,7 @@ void WalkProgram() {
 
 void CompactBetweenPasses() {
     LogListing(true, "Before compacting ...");
-    if (Run.Verbose) shell::PrintLine("   Compacted Code");
+    if (Options.Verbose) shell::PrintLine("   Compacted Code");
     CompactBytecode();
     if (Optimiser.pass.changed) LogListing(false, "After compacting ...");
 }

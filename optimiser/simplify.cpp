@@ -83,7 +83,7 @@ void RemoveDuplicateArgMarkers(int32_t i) {
         if (opcode.compare(0, 3, "ARG") == 0) {
             DeleteInstruction(n, "Removed duplicate Arg markers");
         } else if (IsCall(opcode)) {
-            if (shell::IsOpen(shell::Run.LogFile)) {
+            if (shell::IsOpen(shell::Console.LogFile)) {
                 for (int32_t m = n; m >= i; --m) MarkInstruction(m);
                 MarkInstruction(i - 1);
             }

@@ -40,9 +40,9 @@ void Add(int32_t line, const std::string& opcode, const std::string& operand, in
 // global per quarter, each with a comment record, then END. Returns the writer's time.
 double WriteProgram(int32_t count) {
     generator::ResetGenerator();
-    shell::Run.ErrorCount = 0;
-    shell::Run.KernelName = "Kernel_W";
-    shell::Run.InputFile = "bench.c";
+    shell::Status.ErrorCount = 0;
+    shell::Options.KernelName = "Kernel_W";
+    shell::Current.InputFile = "bench.c";
     bytecode::BytecodeInit("ASSEMBLER");
     bytecode::InitLibraryStore();
     bytecode::InitOpcodeList();

@@ -215,12 +215,12 @@ int main(int argc, char** argv) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("optimise_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
 
     GenerateProgram();
     bytecode::BytecodeSave("bench", ".$bi", "For Compile", "");
     optimiser::CreateCaptureRegisters();
-    if (withLog) shell::CreateTextOutput(shell::Run.LogFile, "bench.log");
+    if (withLog) shell::CreateTextOutput(shell::Console.LogFile, "bench.log");
 
     auto start = std::chrono::steady_clock::now();
     bytecode::BytecodeInit("BYTECODE");
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     double save = Milliseconds(saveStart);
     double total = Milliseconds(start);
     if (withLog) {
-        shell::CloseTextOutput(shell::Run.LogFile);
+        shell::CloseTextOutput(shell::Console.LogFile);
         std::printf("Log of %.1f MB written; windows changed, by message:\n",
                     static_cast<double>(std::filesystem::file_size(folder / "bench.log")) / 1e6);
         PrintMessageCounts(folder / "bench.log");

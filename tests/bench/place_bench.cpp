@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "place_bench";
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     std::vector<int32_t> sizes = {25000, 50000, 100000};
     if (argc > 1) sizes.assign(1, std::atoi(argv[1]));  // one size of the caller's choice
     for (int32_t size : sizes) {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
                     "generator file and listing written in %.1f ms\n",
                     bytecode::Bytecode.codeCount, place, summary.passes, perInstruction, summary.imageSize, write);
     }
-    if (shell::Run.ErrorCount != 0) std::printf("%d errors counted\n", shell::Run.ErrorCount);
+    if (shell::Status.ErrorCount != 0) std::printf("%d errors counted\n", shell::Status.ErrorCount);
     std::filesystem::current_path(folder.parent_path());
     std::filesystem::remove_all(folder);
     return 0;

@@ -38,7 +38,7 @@ const std::string Main = "code\nexport main\nproc main 0 0\nLABELV $1\nendproc m
 // one keeps its name, and every use in the file follows.
 TEST(FrontProgram, StaticsOfTheSameNameAreKeptApart) {
     FakeShell fake;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     const std::vector<LccUnit> units = Units({
         {"a.lcc",
          "data\nalign 4\nLABELV local\nbyte 4 1\ncode\nproc helper 0 0\nADDRGP4 local+4\nINDIRI4\nRETI4\n"
@@ -67,7 +67,7 @@ TEST(FrontProgram, StaticsOfTheSameNameAreKeptApart) {
 // stays, for the kernel's library to supply.
 TEST(FrontProgram, ImportsBindToTheDefiningFileOrTheLibrary) {
     FakeShell fake;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     const std::vector<LccUnit> units = Units({
         {"a.lcc", Main + "proc f 0 0\nADDRGP4 shared\nINDIRI4\nARGI4\nADDRGP4 putchar\nCALLI4\nendproc f 0 0\n"
                          "import putchar\nimport shared\n"},
@@ -110,7 +110,7 @@ TEST(FrontProgram, Refusals) {
     };
     for (const Row& row : rows) {
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         JoinUnits(Units(row.sources));
         EXPECT_EQ(fake.console, Crlf(row.errors)) << row.sources[0].lcc;
     }
@@ -121,7 +121,7 @@ TEST(FrontProgram, Refusals) {
 // read or passed, typed by its first load or store (else by a call's argument, else int).
 TEST(FrontProgram, Signatures) {
     FakeShell fake;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     const std::vector<LccUnit> units = Units({
         {"a.lcc",
          "code\nexport add\nproc add 0 0\nADDRFP4 0\nINDIRI4\nADDRFP4 4\nINDIRU4\nADDI4\nRETI4\nendproc add 0 0\n"

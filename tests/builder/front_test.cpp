@@ -54,7 +54,7 @@ protected:
     FakeShell fake;
     ScratchFolder folder;
 
-    void SetUp() override { shell::Run.ErrorCount = 0; }
+    void SetUp() override { shell::Status.ErrorCount = 0; }
 
     // Copies the program's lcc files from the fixtures and runs the stage.
     bool Convert(const Program& program) {
@@ -162,7 +162,7 @@ TEST_F(FrontStageTest, RefusedProgramsWriteNothing) {
     };
     for (const Row& row : rows) {
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         for (const char* extension : Outputs) folder.Write(row.program.base + extension, "from an earlier run");
         std::vector<std::string> present;
         for (const std::string& file : row.program.files)

@@ -40,7 +40,7 @@ void ExpectRows(const std::vector<Row>& rows) {
     FakeShell fake;
     for (const Row& row : rows) {
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         const LccUnit unit = Unit(row.lcc);
         EXPECT_EQ(Rewritten(unit), row.rewritten.empty() ? row.lcc : row.rewritten) << row.lcc;
         EXPECT_EQ(fake.console, Crlf(row.errors)) << row.lcc;
@@ -218,7 +218,7 @@ TEST(FrontTrees, Refusals) {
 
 TEST(FrontTrees, FactsForTheLaterSteps) {
     FakeShell fake;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     const LccUnit unit = Unit(
         "data\nexport t\nalign 4\nLABELV t\nbyte 1 1\nskip 3\naddress $1\nbyte 4 2\naddress f\n"
         "lit\nalign 1\nLABELV $1\nbyte 1 0\n"
@@ -365,7 +365,7 @@ int FirstArgumentByWalk(const std::vector<std::string>& lines, int callLine) {
 // whole trees finds the same line.
 TEST(FrontTrees, ArgumentsFoundInOnePassAreThoseOfAWalkBack) {
     FakeShell fake;
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     size_t callsWithArguments = 0;
     const std::vector<std::string> text = RandomRoutine(20000, callsWithArguments);
     const LccUnit unit = LccUnitFromText("big.lcc", text);

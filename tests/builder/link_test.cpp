@@ -83,11 +83,11 @@ protected:
 
     void Reset(const std::string& options) {
         shell::ResetRunState();
-        shell::Run.ErrorCount = 0;
-        shell::Run.KernelName = KernelName;
-        shell::Run.OptionsText = options;
-        shell::Run.NoPack = shell::OptionPresent("/NOPACK");
-        shell::Run.AlignVariables = shell::OptionPresent("/ALIGN:VAR");
+        shell::Status.ErrorCount = 0;
+        shell::Options.KernelName = KernelName;
+        shell::Command.OptionsText = options;
+        shell::Options.NoPack = shell::OptionPresent("/NOPACK");
+        shell::Options.AlignVariables = shell::OptionPresent("/ALIGN:VAR");
         generator::ResetGenerator();
         bytecode::ResetStore();
         fake.console.clear();
@@ -345,10 +345,10 @@ TEST_F(LinkTest, RefusedProgramsWriteNothing) {
                                               "  X = 1\nDAT\nLccCode byte 0\n"));
         if (!c.bytecode.empty()) folder.Write(c.name + ".$bo", c.bytecode);
         Reset("");
-        shell::Run.KernelName = c.kernel;
+        shell::Options.KernelName = c.kernel;
         EXPECT_FALSE(LinkStage(c.name, true));
         EXPECT_EQ(fake.console, Crlf(c.console));
-        EXPECT_EQ(shell::Run.ErrorCount, c.errors);
+        EXPECT_EQ(shell::Status.ErrorCount, c.errors);
         EXPECT_FALSE(folder.Exists(c.name + ".$gn"));
         EXPECT_FALSE(folder.Exists(c.name + ".Lst"));
     }

@@ -43,7 +43,7 @@ protected:
     FakeShell fake;
 
     void SetUp() override {
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         bytecode::ResetStore();
         bytecode::BytecodeInit("ASSEMBLER");
         bytecode::InitLibraryStore();
@@ -179,7 +179,7 @@ TEST_F(PlaceTest, EveryKindOfItem) {
         {"SKIP", "LONG[3]"},                // 34
         {"END", ""},                        // 35
     });
-    EXPECT_EQ(shell::Run.ErrorCount, 0) << fake.console;
+    EXPECT_EQ(shell::Status.ErrorCount, 0) << fake.console;
     auto code = [](const std::string& opcode) { return shell::HexText(static_cast<uint32_t>(Number(opcode))); };
     const int32_t spr = Number("SPR.I32");
     const std::vector<std::string> expected = {
@@ -285,7 +285,7 @@ NaiveLayout NaivePlacement() {
 
 TEST_F(PlaceTest, ForwardReferencesGrowUntilNothingChanges) {
     const PlacementSummary summary = Place(CascadingProgram());
-    EXPECT_EQ(shell::Run.ErrorCount, 0) << fake.console;
+    EXPECT_EQ(shell::Status.ErrorCount, 0) << fake.console;
     const int32_t far = bytecode::FindLabel("far");
     EXPECT_EQ(Slot(far).address, 1 + 3 + 30 * 3 + 200);
     for (int32_t n = 3; n <= 32; ++n)
@@ -308,7 +308,7 @@ TEST_F(PlaceTest, FixedPointIsTheNaiveReplacementsLayout) {
         SCOPED_TRACE("program " + std::to_string(k));
         SetUp();
         const PlacementSummary summary = Place(programs[k]);
-        ASSERT_EQ(shell::Run.ErrorCount, 0) << fake.console;
+        ASSERT_EQ(shell::Status.ErrorCount, 0) << fake.console;
         const NaiveLayout naive = NaivePlacement();
         ASSERT_TRUE(naive.settled);
         for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {
@@ -329,7 +329,7 @@ TEST_F(PlaceTest, NegativeOperandKeepsItsSize) {
     for (int k = 0; k < 30; ++k) rows.push_back({"NUM.P32", "#MEM+@38"});
     rows.insert(rows.end(), {{"LAB", "@38"}, {"ENT", ""}, {"EXT", ""}, {"END", ""}});
     Place(rows);
-    EXPECT_EQ(shell::Run.ErrorCount, 0) << fake.console;
+    EXPECT_EQ(shell::Status.ErrorCount, 0) << fake.console;
     const int32_t table = Slot(bytecode::FindLabel("@38")).address;
     EXPECT_EQ(table, 5 + 1 + 30 * 2);
     EXPECT_EQ(Slot(1).size, 5);
@@ -356,7 +356,7 @@ TEST_F(PlaceTest, UndefinedNamesAreCountedOnceEachAndPlacementGoesOn) {
            {"NUM.P32", "#MEM+other"},
            {"EXT", ""},
            {"END", ""}});
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
     EXPECT_EQ(fake.console, Crlf("Undefined symbol 'missing' (line 5)\nUndefined symbol 'other' (line 7)\n"));
     EXPECT_EQ(Placed(5), "0003 1 98");  // 0 + 8: MZ8
     EXPECT_EQ(Placed(8), "0006 1 " + shell::HexText(static_cast<uint32_t>(Number("EXT"))));
@@ -389,7 +389,7 @@ TEST_F(PlaceTest, ProblemsAreCountedErrors) {
         SCOPED_TRACE(c.message);
         SetUp();
         Place(c.rows);
-        EXPECT_EQ(shell::Run.ErrorCount, 1);
+        EXPECT_EQ(shell::Status.ErrorCount, 1);
         EXPECT_EQ(fake.console, Crlf(c.message + "\n"));
     }
 }
@@ -420,12 +420,12 @@ TEST_F(PlaceTest, DataLabelsKeepTheirAlignment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        shell::Run.AlignVariables = c.alignVariables;
+        shell::Options.AlignVariables = c.alignVariables;
         std::vector<Row> rows = {{"NUM.I32", "#4"}, {"LAB", c.name == "table entry of an @ name is not used" ? "@v" : "v"}};
         rows.insert(rows.end(), c.data.begin(), c.data.end());
         rows.push_back({"END", ""});
         Place(rows, c.table);
-        EXPECT_EQ(shell::Run.ErrorCount, 0) << fake.console;
+        EXPECT_EQ(shell::Status.ErrorCount, 0) << fake.console;
         EXPECT_EQ(Slot(2).address, c.address);
         EXPECT_EQ(Slot(3).address, c.address);
     }
@@ -446,16 +446,16 @@ TEST_F(PlaceTest, AlignmentTableFromTheFrontStage) {
     folder.Write("prog.$al", Crlf("table 4\n\n  flags   2  \n@3 1\nodd 3\nbig 128\nnone\nword x\n"));
     const AlignmentTable table = ReadAlignmentTable("prog.$al");
     EXPECT_EQ(table, (AlignmentTable{{"table", 4}, {"flags", 2}, {"@3", 1}}));
-    EXPECT_EQ(shell::Run.ErrorCount, 4);
+    EXPECT_EQ(shell::Status.ErrorCount, 4);
     EXPECT_EQ(fake.console, Crlf("Bad alignment 'odd 3' in 'prog.$al'\nBad alignment 'big 128' in 'prog.$al'\n"
                                  "Bad alignment 'none' in 'prog.$al'\nBad alignment 'word x' in 'prog.$al'\n"));
     EXPECT_TRUE(ReadAlignmentTable("missing.$al").empty());
-    EXPECT_EQ(shell::Run.ErrorCount, 4);
+    EXPECT_EQ(shell::Status.ErrorCount, 4);
 }
 
 // Under /NOPACK every push takes a K form: no packed numbers, no Z forms.
 TEST_F(PlaceTest, NoPackGivesEveryPushAKForm) {
-    shell::Run.NoPack = true;
+    shell::Options.NoPack = true;
     Place({{"NUM.P32", "#MEM+main"},
            {"JPI", ""},
            {"LAB", "main"},
@@ -466,7 +466,7 @@ TEST_F(PlaceTest, NoPackGivesEveryPushAKForm) {
            {"LMM", ""},
            {"EXT", ""},
            {"END", ""}});
-    EXPECT_EQ(shell::Run.ErrorCount, 0) << fake.console;
+    EXPECT_EQ(shell::Status.ErrorCount, 0) << fake.console;
     EXPECT_EQ(Placed(1), "0000 2 3");
     EXPECT_EQ(Placed(4), "0003 2 1");
     EXPECT_EQ(Placed(5), "0005 2 0");
@@ -481,10 +481,10 @@ TEST_F(PlaceTest, NoPackGivesEveryPushAKForm) {
 TEST_F(PlaceTest, ImageSizeRule) {
     EXPECT_TRUE(CheckImageSize(0));
     EXPECT_TRUE(CheckImageSize(HubBytes - KernelReserve));
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
     EXPECT_FALSE(CheckImageSize(HubBytes - KernelReserve + 1));
     EXPECT_FALSE(CheckImageSize(70000));
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
     EXPECT_EQ(fake.console,
               Crlf("Program image too large for the hub beside the kernel ( 24577 bytes, at most 24576 )\n"
                    "Program image too large for four-digit addresses ( 70000 bytes, at most 65535 )\n"));

@@ -60,7 +60,7 @@ const char* const SampleFile =
 TEST(BytecodeSave, WritesHeaderAndColumns) {
     FakeShell fake;
     ScratchFolder folder;
-    shell::Run.OptionsText = "/LOG";
+    shell::Command.OptionsText = "/LOG";
     FillSampleProgram();
     AddSavedCount(2);
     SetLoopCount(3);
@@ -73,7 +73,7 @@ TEST(BytecodeSave, AllBytecodeModesAndOptionalLines) {
     ScratchFolder folder;
     for (const char* mode : {"For Optimise", "For Compile", "From Compile"}) {
         FillStore({{"ENT", "", 1}});
-        shell::Run.ErrorCount = 4;
+        shell::Status.ErrorCount = 4;
         BytecodeSave("out", ".$bo", mode, "");
         EXPECT_EQ(folder.Read("out.$bo"), Crlf("\nSTYLE           BYTECODE\nSIZED           1\nERROR           4\n\n"
                                                "00001           ENT     \n\n"))
@@ -139,13 +139,13 @@ TEST(BytecodeLoad, HeaderLines) {
                                "00001           ENT\nSIZED           3\nSAVED           9\nLOOPS           5\n"
                                "ERROR           2\n   \n00002           EXT\n"));
     store_fixture::ResetStore();
-    shell::Run.ErrorCount = 1;
+    shell::Status.ErrorCount = 1;
     BytecodeLoad("h", ".$bi", "From Compile");
     EXPECT_EQ(StoreText(), std::vector<std::string>{"2 EXT |"});  // SIZED drops what came before
     EXPECT_EQ(Bytecode.loopCount, 5);
     EXPECT_EQ(Bytecode.savedCount, 0);
-    EXPECT_EQ(shell::Run.ErrorCount, 3);
-    EXPECT_EQ(shell::Run.OptionsText, "");
+    EXPECT_EQ(shell::Status.ErrorCount, 3);
+    EXPECT_EQ(shell::Command.OptionsText, "");
 }
 
 TEST(BytecodeLoad, DamagedHeaderValuesAreHarmless) {
@@ -155,7 +155,7 @@ TEST(BytecodeLoad, DamagedHeaderValuesAreHarmless) {
     store_fixture::ResetStore();
     BytecodeLoad("d", ".$bi", "From Compile");
     EXPECT_EQ(StoreText(), std::vector<std::string>{"1 ENT |"});
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
     EXPECT_EQ(Bytecode.loopCount, 0);
 }
 
@@ -187,7 +187,7 @@ TEST(BytecodeLoad, LargeFileRoundTrip) {
     }
     folder.Write("big.$bi", code);
     store_fixture::ResetStore();
-    shell::Run.OptionsText = "/NORAM";  // the save then looks up every "#MEM+" label
+    shell::Command.OptionsText = "/NORAM";  // the save then looks up every "#MEM+" label
     BytecodeLoad("big", ".$bi", "From Compile");
     ASSERT_EQ(Bytecode.codeCount, lines);
     BytecodeSave("big", ".$bo", "For Compile", "");
@@ -208,7 +208,7 @@ TEST(BytecodeSave, RomLinesUnderNoRam) {
                {"LAB", "x", 7},
                {"LONG", "0", 8},
                {"END", "", 9}});
-    shell::Run.OptionsText = "/noram";
+    shell::Command.OptionsText = "/noram";
     BytecodeSave("r", ".$bo", "For Compile", "");  // no FindDataStart yet: dataStart 0, no ROM line
     EXPECT_EQ(folder.Read("r.$bo").find("ROM"), std::string::npos);
     FindDataStart();
@@ -223,7 +223,7 @@ TEST(BytecodeSave, RomLinesUnderNoRam) {
                               "00004           NUM.P32 #MEM+nolabel\n")),
               std::string::npos)
         << saved;
-    shell::Run.OptionsText = "";
+    shell::Command.OptionsText = "";
     BytecodeSave("r", ".$bo", "For Compile", "");
     EXPECT_EQ(folder.Read("r.$bo").find("ROM"), std::string::npos);
 }
@@ -231,12 +231,12 @@ TEST(BytecodeSave, RomLinesUnderNoRam) {
 TEST(BytecodeFiles, LogLines) {
     FakeShell fake;
     ScratchFolder folder;
-    ASSERT_TRUE(shell::CreateTextOutput(shell::Run.LogFile, "test.log"));
+    ASSERT_TRUE(shell::CreateTextOutput(shell::Console.LogFile, "test.log"));
     FillStore({{"ENT", "", 1}});
-    shell::Run.OptionsText = "/LOG";
+    shell::Command.OptionsText = "/LOG";
     BytecodeSave("sub.x", ".$bo", "From Compile", "");
     BytecodeLoad("sub.$bo", ".$bo", "From Compile");
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("test.log"), Crlf("   Initialising bytecode store\n"
                                             "   Saving bytecode as sub.$bo\n"
                                             "   Loading bytecode from sub.$bo\n"));
@@ -247,25 +247,25 @@ TEST(BytecodeFiles, Failures) {
     ScratchFolder folder;
     EXPECT_TRUE(EndsRun([] { BytecodeLoad("nothere.$gi", ".$bi", "From Compile"); }));
     EXPECT_EQ(fake.console, Crlf("\nInternal Error in Compile : Cannot find 'nothere.$bi'\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, -1);
+    EXPECT_EQ(shell::Status.ErrorCount, -1);
 
     fake.console.clear();
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     EXPECT_TRUE(EndsRun([] { BytecodeLoad("x", ".$bi", "From Disk"); }));
     EXPECT_EQ(fake.console, Crlf("\nUnknown BytecodeLoad() mode 'From Disk'\n"));
 
     fake.console.clear();
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     EXPECT_TRUE(EndsRun([] { BytecodeSave("x", ".$bo", "As Text", ""); }));
     EXPECT_EQ(fake.console, Crlf("\nUnknown BytecodeSave() mode 'As Text'\n"));
     EXPECT_FALSE(folder.Exists("x.$bo"));
 
     fake.console.clear();
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     FillStore({{"ENT", "", 1}});
     BytecodeSave("nodir\\prog.$bi", ".$bo", "For Compile", "");
     EXPECT_EQ(fake.console, Crlf("Cannot create 'nodir\\prog.$bo': No such file or directory\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 1);
+    EXPECT_EQ(shell::Status.ErrorCount, 1);
 }
 
 TEST(BytecodeFiles, RemoveExtension) {

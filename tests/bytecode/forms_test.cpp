@@ -93,7 +93,7 @@ TEST(ThreadedAndPasmForms, CodeLines) {
 TEST(ThreadedAndPasmForms, InlineArithmeticUnderNoPack) {
     FakeShell fake;
     ScratchFolder folder;
-    shell::Run.NoPack = true;
+    shell::Options.NoPack = true;
     EXPECT_EQ(CodeLines(folder, {{"ADD.S32", "", 3}, {"SUB.S32", "", 4}}, "As PASM Code"),
               (std::vector<std::string>{"00003|rdlong|rhs,sp", "00003|add|sp,#4", "00003|rdlong|lhs,sp",
                                         "00003|add|lhs,rhs", "00003|wrlong|lhs,sp", "00004|rdlong|rhs,sp",
@@ -112,10 +112,10 @@ TEST(ThreadedAndPasmForms, WholeFileAndLogLine) {
                                            {"As PASM Code", "PASM", "   Saving PASM code as p.thr"}}) {
         store_fixture::FillStore({{"NUM.S32", "#5", 1}, {"END", "", 2}});
         SetLoopCount(2);
-        shell::Run.OptionsText = "/PASM";
-        shell::CreateTextOutput(shell::Run.LogFile, "test.log");
+        shell::Command.OptionsText = "/PASM";
+        shell::CreateTextOutput(shell::Console.LogFile, "test.log");
         BytecodeSave("p.c", ".thr", row.mode, "Title");
-        shell::CloseTextOutput(shell::Run.LogFile);
+        shell::CloseTextOutput(shell::Console.LogFile);
         EXPECT_EQ(folder.Read("test.log"), Crlf(row.log + "\n"));
         const std::string push = row.style == "PASM" ? "call    #NUM_LONG\n00001           long    5\n"
                                                      : "JUMP    NUM_XXXX\n00001           WITH    5\n";

@@ -104,7 +104,7 @@ TEST(LccConversion, Operators) {
     };
     for (const Row& row : rows) {
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         EXPECT_EQ(Convert(folder, row.lcc), row.slots) << row.lcc;
         EXPECT_EQ(fake.console, Crlf(row.errors)) << row.lcc;
     }
@@ -149,7 +149,7 @@ TEST(LccConversion, Directives) {
     };
     for (const Row& row : rows) {
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         EXPECT_EQ(Convert(folder, row.lcc), row.slots) << row.lcc;
         EXPECT_EQ(fake.console, Crlf(row.errors)) << row.lcc;
     }
@@ -200,9 +200,9 @@ TEST(LccConversion, LogAndTrace) {
     ScratchFolder folder;
     folder.Write("t.lcc", Crlf("CNSTI4 5\n"));
     store_fixture::ResetStore();
-    ASSERT_TRUE(shell::CreateTextOutput(shell::Run.LogFile, "test.log"));
+    ASSERT_TRUE(shell::CreateTextOutput(shell::Console.LogFile, "test.log"));
     BytecodeLoad("t.c", ".lcc", "From Lcc");
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("test.log"),
               Crlf("   Loading bytecode for t.c from t.lcc\n"
                    "      Code    1             000000        NUM.P32       #MEM+main\n"

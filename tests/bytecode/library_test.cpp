@@ -18,9 +18,9 @@ namespace {
 // Runs fn with the log open and returns what it logged.
 template <typename Fn>
 std::string Logged(const ScratchFolder& folder, Fn fn) {
-    shell::CreateTextOutput(shell::Run.LogFile, "test.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "test.log");
     fn();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     return folder.Read("test.log");
 }
 
@@ -81,8 +81,8 @@ TEST(LinkLibraries, LinksByUpperCaseName) {
                                          "_getc\n"
                                          "'<<LIB IGNORED 1\n"
                                          "_ignored\n"));
-    shell::Run.KernelName = "Kernel_110";
-    shell::Run.ErrorCount = 0;
+    shell::Options.KernelName = "Kernel_110";
+    shell::Status.ErrorCount = 0;
     InitLibraryStore();
     AddExternalLibrary("putchar");
     AddExternalLibrary("PUTCHAR");
@@ -98,13 +98,13 @@ TEST(LinkLibraries, LinksByUpperCaseName) {
                         "   Linked 'getc' to _getc\n"));
     EXPECT_EQ(fake.console, Crlf("No such function or library as 'LIB_X'\n"
                                  "No such function or library as 'ignored'\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
 }
 
 TEST(LinkLibraries, EmptyStoreNeedsNoTemplate) {
     FakeShell fake;
     ScratchFolder folder;
-    shell::Run.KernelName = "Missing";
+    shell::Options.KernelName = "Missing";
     InitLibraryStore();
     std::string log = Logged(folder, [] { LinkLibraries(); });
     EXPECT_EQ(log, Crlf("Linking external libraries\n   None\n"));
@@ -124,7 +124,7 @@ TEST(LinkLibraries, BadDefinitionsEndTheRun) {
     };
     for (const Row& row : rows) {
         folder.Write("Kernel.Spin", Crlf(row.kernel));
-        shell::Run.KernelName = "Kernel";
+        shell::Options.KernelName = "Kernel";
         fake.console.clear();
         InitLibraryStore();
         AddExternalLibrary("putchar");
@@ -132,7 +132,7 @@ TEST(LinkLibraries, BadDefinitionsEndTheRun) {
         EXPECT_EQ(fake.console, Crlf("\n" + row.message + "\n")) << row.kernel;
     }
     fake.console.clear();
-    shell::Run.KernelName = "Kernel_999";
+    shell::Options.KernelName = "Kernel_999";
     EXPECT_TRUE(EndsRun([] { LinkLibraries(); }));
     EXPECT_EQ(fake.console, Crlf("\nInternal Error in Compile : Cannot find kernel file 'Kernel_999'\n"));
 }

@@ -87,7 +87,7 @@ TEST(OpcodeList, AfterInit) {
 TEST(OpcodeList, CountsFollowChains) {
     FakeShell fake;
     InitOpcodeList();
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     for (const char* opcode : {"DIV.S08", "GTI.P16", "ADD.S08", "ADD.I32", "F2F.F32", "NUM.S32", "LAB", "SKIP",
                                "NUM.P32", "NUM.P16", "RET.V00"})
         CountOpcode(opcode);
@@ -99,7 +99,7 @@ TEST(OpcodeList, CountsFollowChains) {
                                            {"ADD.S08", 1}, {"ADD.I32", 2}, {"F2F.F32", 1}})
         EXPECT_EQ(Opcode(FindOpcode(row.name)).count, row.count) << row.name;
     EXPECT_EQ(fake.console, Crlf("Unknown bytecode 'NUM.P16'\nUnknown bytecode 'RET.V00'\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
     CountPackedOpcode(191);
     CountPackedOpcode(191);
     CountPackedOpcode(127);
@@ -112,9 +112,9 @@ TEST(OpcodeList, CountsFollowChains) {
 TEST(AllocateOpcodes, NumbersUsedCoreOpcodesInTableOrder) {
     FakeShell fake;
     ScratchFolder folder;
-    shell::CreateTextOutput(shell::Run.LogFile, "test.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "test.log");
     AllocateSampleProgram();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("test.log"), Crlf("   Initialising bytecode store\nInitialising opcode list\nAllocating opcodes\n"));
     struct Row {
         std::string name;
@@ -144,10 +144,10 @@ TEST(AllocateOpcodes, MoreThan64CoreOpcodesAreReported) {
     for (int32_t k = 65; k <= Opcodes.opcodeCount; ++k)
         if (Opcode(k).kind == ImplementationKind::Core) AppendInstruction(Opcode(k).name, "");
     SetDataStart(Bytecode.codeCount);
-    shell::Run.ErrorCount = 0;
+    shell::Status.ErrorCount = 0;
     AllocateOpcodes();
     EXPECT_EQ(fake.console, Crlf("Too many opcodes used ( 75 core opcodes, only 64 numbers )\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 1);
+    EXPECT_EQ(shell::Status.ErrorCount, 1);
     EXPECT_EQ(Opcode(FindOpcode("EXTRA8")).number, 255);
     EXPECT_EQ(Opcode(FindOpcode("EXTRA9")).number, -1);
     std::vector<std::string> opcs = Lines(Written(folder, WriteOpcodes));
@@ -196,7 +196,7 @@ TEST(ListAllocatedOpcodes, BriefAndFullForms) {
                                                           "$C0           2             ADD.I32\n"
                                                           "$C1           1             ENT\n"
                                                           "$C2           1             RET.I32\n"));
-    shell::Run.OptionsText = "/list:all";
+    shell::Command.OptionsText = "/list:all";
     EXPECT_EQ(Written(folder, ListAllocatedOpcodes),
               Crlf("\n"
                    "Opcodes Allocated\n"

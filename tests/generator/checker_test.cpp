@@ -116,18 +116,18 @@ TEST_F(CheckerTest, ChecksEachRuleInItsOrder) {
         for (size_t at = row.errors.find("Kernel Mistake"); at != std::string::npos;
              at = row.errors.find("Kernel Mistake", at + 1))
             ++findings;
-        EXPECT_EQ(shell::Run.ErrorCount, findings);
+        EXPECT_EQ(shell::Status.ErrorCount, findings);
     }
 }
 
 TEST_F(CheckerTest, EachFindingCountsOneError) {
     Mistakes.MarkerWritten = true;
     CheckKernelLine("        jmp     Next");
-    EXPECT_EQ(shell::Run.ErrorCount, 1);
+    EXPECT_EQ(shell::Status.ErrorCount, 1);
     CheckKernelLine("        mov     K_1,5");
-    EXPECT_EQ(shell::Run.ErrorCount, 3);
+    EXPECT_EQ(shell::Status.ErrorCount, 3);
     CheckKernelLine("        mov     x,#5");
-    EXPECT_EQ(shell::Run.ErrorCount, 3);
+    EXPECT_EQ(shell::Status.ErrorCount, 3);
 }
 
 TEST_F(CheckerTest, LabelsNameLaterFindings) {
@@ -170,7 +170,7 @@ TEST_F(CheckerTest, FirstFindingOfTheRunIsMarkedAfterTheLine) {
     EXPECT_EQ(fake.console, Mistake("JMP via register without # after Loop", "        jmp     Next") +
                                 "                 Check generated demo.Spin file for error marker\r\n" +
                                 Mistake("Suspicious mov x,5 after Loop", "        mov     x,5"));
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
     EXPECT_EQ(SpinText(), Crlf("        mov     x,#1\n"
                                "        jmp     Next\n"
                                "***** ERROR : JMP via register without # after Loop\n"
@@ -180,11 +180,11 @@ TEST_F(CheckerTest, FirstFindingOfTheRunIsMarkedAfterTheLine) {
 // A near miss of IF_ALWAYS is echoed to the console on a line of its own, at once, without
 // releasing the blank lines that console output is holding back.
 TEST_F(CheckerTest, NearMissOfIfAlwaysIsEchoedToTheConsole) {
-    shell::Run.PendingBlankLines = 1;
+    shell::Console.PendingBlankLines = 1;
     CheckKernelLine("        IF_ALWAYZ mov x,#5");
     EXPECT_EQ(fake.console, "////00000   IF_ALWAYZ       mov     x,#5<<<<<<<<<<\r\n");
-    EXPECT_EQ(shell::Run.PendingBlankLines, 1);
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Console.PendingBlankLines, 1);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
     EXPECT_EQ(TraceText(), "00000   IF_ALWAYZ       mov     x,#5<<<<<<<<<<\r\n");
 }
 

@@ -178,7 +178,7 @@ TEST_F(InsertTest, LibraryTables) {
                                 "00000                   long    @_memcpy        | 3     ' +2    memcpy(int,int,int)<<<<<<<<<<\n"
                                 "00000                   long    @_neg           |-1     ' +3    neg<<<<<<<<<<\n"));
     EXPECT_EQ(Checker.LastGlobalLabel, "LibPtrTable");
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 }
 
 // The table lines go through the checker like template lines: an opcode that a damaged
@@ -190,7 +190,7 @@ TEST_F(InsertTest, TableLinesAreChecked) {
     EXPECT_EQ(fake.console, "Kernel Mistake : WORD without operand after OpcPtrTable\r\n" + std::string(17, ' ') +
                                 line + "\r\n" +
                                 "                 Check generated demo.Spin file for error marker\r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, 1);
+    EXPECT_EQ(shell::Status.ErrorCount, 1);
     EXPECT_EQ(SpinText(), Crlf(line + "\n***** ERROR : WORD without operand after OpcPtrTable\n"));
 }
 
@@ -253,7 +253,7 @@ TEST_F(InsertTest, MethodsTheSpinCompilerWouldRefuseAreLeftOut) {
                    "Warning : no Spin method for the C function 'SQUARE', Spin names ignore case, and the "
                    "name is taken\n"
                    "Warning : no Spin method for the C function '_clkmode', its name is a Spin reserved word\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
     EXPECT_TRUE(SpinOutput.BlankPending);
 }
 
@@ -320,7 +320,7 @@ TEST_F(InsertTest, MethodsNamedLikeTheKernelTemplatesNamesAreLeftOut) {
     EXPECT_EQ(fake.console, Crlf(warnings));
     EXPECT_NE(spin.find(Crlf("' so_pin: no method, the kernel template defines 'SO_PIN' ' int(void)\n\n")),
               std::string::npos);
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 }
 
 // The shipped kernel: the names its Spin code defines, read once for all the methods.
@@ -347,7 +347,7 @@ TEST_F(InsertTest, OpcodeTables) {
     InsertOpcJmpTable();
     EXPECT_EQ(SpinText(), Crlf("OpcJmpTable     jmp     #ADD_I32                ' C5\n"
                                "                jmp     #NOP                    ' C6\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 
     StartExpansion();
     Tables.OpcodeTable = opcodes;
@@ -364,7 +364,7 @@ TEST_F(InsertTest, OpcodeTables) {
     EXPECT_EQ(TraceText(), Crlf("00000   OpcPtrTable\n"
                                 "00000                   word    ADD_I32                 ' C5<<<<<<<<<<\n"
                                 "00000                   word    NOP                     ' C6<<<<<<<<<<\n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 }
 
 TEST_F(InsertTest, VariableNames) {

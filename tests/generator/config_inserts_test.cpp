@@ -66,8 +66,8 @@ TEST(InsertClkMode, ClockSourcesPllsAndFrequencies) {
     };
     for (const Row& row : rows) {
         SpinFileFixture fixture;
-        shell::Run.OptionsText = row.options;
-        shell::Run.ErrorCount = row.errors;
+        shell::Command.OptionsText = row.options;
+        shell::Status.ErrorCount = row.errors;
         SpinOutput.BlankPending = true;
         InsertClkMode();
         EXPECT_EQ(fixture.Written(), Crlf(row.file)) << row.options;
@@ -78,17 +78,17 @@ TEST(InsertClkMode, ClockSourcesPllsAndFrequencies) {
 
 TEST(InsertClkMode, BoardPresetJoinsTheOptions) {
     SpinFileFixture fixture;
-    shell::Run.OptionsText = "/HYDRA";
+    shell::Command.OptionsText = "/HYDRA";
     InsertClkMode();
-    EXPECT_EQ(shell::Run.OptionsText, "/HYDRA/XTAL1/PLL8/10MHZ/TV:12");
+    EXPECT_EQ(shell::Command.OptionsText, "/HYDRA/XTAL1/PLL8/10MHZ/TV:12");
     EXPECT_TRUE(shell::OptionPresent("/TV:12"));
 }
 
 TEST(InsertSxPin, DefaultsShowOncePerRun) {
     SpinFileFixture fixture;
-    shell::Run.TxPin = "+5";
-    shell::Run.RxPin = "-0";
-    shell::Run.ErrorCount = 3;  // the pin messages show whatever the error count
+    shell::Options.TxPin = "+5";
+    shell::Options.RxPin = "-0";
+    shell::Status.ErrorCount = 3;  // the pin messages show whatever the error count
     SpinOutput.BlankPending = true;
     InsertSxPin();
     InsertSxPin();  // as for the second input file of the run
@@ -97,7 +97,7 @@ TEST(InsertSxPin, DefaultsShowOncePerRun) {
     EXPECT_EQ(fixture.Written(), Crlf(lines + lines));
     EXPECT_EQ(fixture.fake.console, Crlf("Defaulting RX Pin to 31 ( PropPlug Serial In )\n"));
     EXPECT_FALSE(SpinOutput.BlankPending);
-    EXPECT_EQ(shell::Run.RxPin, "31");
+    EXPECT_EQ(shell::Options.RxPin, "31");
 }
 
 TEST(InsertSxPin, BothPinsDefaultedOrGiven) {
@@ -114,8 +114,8 @@ TEST(InsertSxPin, BothPinsDefaultedOrGiven) {
     };
     for (const Row& row : rows) {
         SpinFileFixture fixture;
-        shell::Run.TxPin = row.tx;
-        shell::Run.RxPin = row.rx;
+        shell::Options.TxPin = row.tx;
+        shell::Options.RxPin = row.rx;
         InsertSxPin();
         EXPECT_EQ(fixture.Written(), Crlf(row.file)) << row.tx << " " << row.rx;
         EXPECT_EQ(fixture.fake.console, Crlf(row.console)) << row.tx << " " << row.rx;
@@ -134,8 +134,8 @@ TEST(InsertTvPin, DefaultIsNoPin) {
     };
     for (const Row& row : rows) {
         SpinFileFixture fixture;
-        shell::Run.TvPin = row.pin;
-        shell::Run.OptionsText = "/HYDRA/XTAL1/PLL8/10MHZ/TV:12";  // a preset never changes the pin
+        shell::Options.TvPin = row.pin;
+        shell::Command.OptionsText = "/HYDRA/XTAL1/PLL8/10MHZ/TV:12";  // a preset never changes the pin
         SpinOutput.BlankPending = true;
         InsertTvPin();
         InsertTvPin();
@@ -183,7 +183,7 @@ TEST(InsertKernelVersion, VersionedAndPlainKernels) {
     };
     for (const Row& row : rows) {
         SpinFileFixture fixture;
-        shell::Run.KernelName = row.kernel;
+        shell::Options.KernelName = row.kernel;
         Input.TemplateName = "Kernel_099";  // the generator file's template does not count
         SpinOutput.BlankPending = true;
         InsertKernelVersion();
@@ -194,7 +194,7 @@ TEST(InsertKernelVersion, VersionedAndPlainKernels) {
 
 TEST(InsertSourceFile, NamesTheCSource) {
     SpinFileFixture fixture;
-    shell::Run.InputPathBase = "sub\\demo";
+    shell::Current.InputPathBase = "sub\\demo";
     SpinOutput.BlankPending = true;
     InsertSourceFile();
     EXPECT_EQ(fixture.Written(), Crlf("  return String( \"sub\\demo.c\" )\n"));

@@ -27,8 +27,8 @@ protected:
         CloseFiles();
         generator::ResetGenerator();
         fake.console.clear();
-        shell::Run.ErrorCount = 0;
-        shell::Run.InputPathBase = "demo";
+        shell::Status.ErrorCount = 0;
+        shell::Current.InputPathBase = "demo";
         FillTables();
         ASSERT_TRUE(shell::CreateTextOutput(generator::SpinOutput.SpinFile, "demo.Spin"));
         ASSERT_TRUE(shell::CreateTextOutput(generator::SpinOutput.TraceFile, "demo.$pi"));

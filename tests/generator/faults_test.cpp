@@ -95,16 +95,16 @@ std::vector<Scenario> Scenarios() {
 // Compile's run skeleton, as its main routine has it.
 void RunCompile() {
     ProcessCommandLine(Identity.defaultExtensions);
-    Run.ErrorCount = 0;
+    Status.ErrorCount = 0;
     std::string file = FirstInputFile();
-    while (!file.empty() && Run.ErrorCount == 0) {
-        std::string savedOptions = Run.OptionsText;
+    while (!file.empty() && Status.ErrorCount == 0) {
+        std::string savedOptions = Command.OptionsText;
         generator::GenerateSpin();
-        Run.OptionsText = savedOptions;
-        if (Run.ErrorCount != 0) break;
+        Command.OptionsText = savedOptions;
+        if (Status.ErrorCount != 0) break;
         file = NextInputFile();
     }
-    if (Run.ErrorCount == 0) Finish("Created '" + Run.InputPathBase + ".Spin'");
+    if (Status.ErrorCount == 0) Finish("Created '" + Current.InputPathBase + ".Spin'");
     Finish("");
 }
 

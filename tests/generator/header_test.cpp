@@ -129,7 +129,7 @@ TEST(HeaderField, WrapsBeforeASeparator) {
 
 TEST(HeaderBox, SpinProgramBox) {
     BoxFixture fixture;
-    shell::Run.OptionsText = "/SHELL/spin/xtal1/BATCH";
+    shell::Command.OptionsText = "/SHELL/spin/xtal1/BATCH";
     Tables.PreprocessorText = "lcc preprocessor 4.2";
     Tables.CompilerText = "lcc 4.2 with the bytecode back end";
     HeaderBox(fixture.output, "' *", "Created by ", "sub\\demo.c");
@@ -144,12 +144,12 @@ TEST(HeaderBox, SpinProgramBox) {
     std::string written = fixture.Written();
     EXPECT_EQ(written, Crlf(expected));
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 28);
-    EXPECT_EQ(shell::Run.OptionsText, "/SHELL/spin/xtal1/BATCH");  // unchanged
+    EXPECT_EQ(shell::Command.OptionsText, "/SHELL/spin/xtal1/BATCH");  // unchanged
 }
 
 TEST(HeaderBox, ListingBoxWithDefaultOptions) {
     BoxFixture fixture;
-    shell::Run.OptionsText = "/BATCH";
+    shell::Command.OptionsText = "/BATCH";
     HeaderBox(fixture.output, "*", "", "demo.c");
     auto line = [](const std::string& label, const std::string& value) {
         std::string text = PadTo("*", 8) + label;
@@ -169,7 +169,7 @@ TEST(HeaderBox, ListingBoxWithDefaultOptions) {
 
 TEST(HeaderBox, LongPathAndOptionsWrap) {
     BoxFixture fixture("C:\\Projects\\Propeller\\Tavrix\\Examples\\Serial\\");
-    shell::Run.OptionsText = "/SPIN/XTAL1/PLL16/80MHZ/TV:12/TX:30/RX:31/VERBOSE/LOG:APPEND";
+    shell::Command.OptionsText = "/SPIN/XTAL1/PLL16/80MHZ/TV:12/TX:30/RX:31/VERBOSE/LOG:APPEND";
     HeaderBox(fixture.output, "' *", "Created by ", "demo.c");
     std::string written = fixture.Written();
     EXPECT_NE(written.find(Crlf(Line("Source Filename", "C:\\Projects\\Propeller\\Tavrix\\Examples") +
@@ -183,7 +183,7 @@ TEST(HeaderBox, LongPathAndOptionsWrap) {
 
 TEST(InsertHeader, WritesTheBoxToTheSpinFile) {
     BoxFixture fixture;
-    shell::Run.InputPathBase = "demo";
+    shell::Current.InputPathBase = "demo";
     shell::CreateTextOutput(SpinOutput.SpinFile, "demo.Spin");
     SpinOutput.BlankPending = true;
     InsertHeader();
@@ -218,9 +218,9 @@ TEST(OptionsTextWithout, DropsEveryTokenHoldingTheName) {
         const std::string text = row.text;
         EXPECT_EQ(OptionsTextWithout(text, row.name), row.expected);
         EXPECT_EQ(text, row.text);
-        shell::Run.OptionsText = row.text;
+        shell::Command.OptionsText = row.text;
         shell::RemoveOption(row.name);
-        EXPECT_EQ(shell::Run.OptionsText, row.expected);
+        EXPECT_EQ(shell::Command.OptionsText, row.expected);
     }
-    shell::Run.OptionsText.clear();
+    shell::Command.OptionsText.clear();
 }

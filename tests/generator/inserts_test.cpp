@@ -19,7 +19,7 @@ namespace {
 class InsertTableTest : public ExpansionTest {
 protected:
     void FillTables() override {
-        shell::Run.KernelName = "Kernel_110";
+        shell::Options.KernelName = "Kernel_110";
         scratch.Write("Tavrix_CogDebug.Spin", "");
         scratch.Write("demo.$gn", Crlf("0000    01\n\n"));
         ASSERT_TRUE(shell::OpenTextInput(Input.GeneratorFile, "demo.$gn"));
@@ -66,7 +66,7 @@ TEST_F(InsertTableTest, EachNameRunsItsProducer) {
             if (other.name == row.name) continue;
             EXPECT_EQ(spin.find(other.written), std::string::npos) << other.name;
         }
-        EXPECT_EQ(shell::Run.ErrorCount, 0);
+        EXPECT_EQ(shell::Status.ErrorCount, 0);
     }
 }
 
@@ -78,6 +78,6 @@ TEST_F(InsertTableTest, UnknownNamesProduceNothing) {
         StartExpansion();
         EXPECT_FALSE(ProduceInsert(name));
         EXPECT_EQ(SpinText(), "");
-        EXPECT_EQ(shell::Run.ErrorCount, 0);
+        EXPECT_EQ(shell::Status.ErrorCount, 0);
     }
 }

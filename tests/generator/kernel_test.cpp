@@ -25,14 +25,14 @@ protected:
 
     void SetUp() override {
         ResetGenerator();
-        shell::Run.ErrorCount = 0;
-        shell::Run.InputPathBase = "demo";
+        shell::Status.ErrorCount = 0;
+        shell::Current.InputPathBase = "demo";
     }
     void TearDown() override { ResetGenerator(); }
 
     // The body follows a preamble line and the marker line.
     std::string Expand(const std::string& body, const std::string& options = "") {
-        shell::Run.OptionsText = options;
+        shell::Command.OptionsText = options;
         folder.Write("Kernel_T.Spin", Crlf("Preamble text\n' <<KERNEL FOR LCC>> marker line\n" + body));
         ExpandKernel("Kernel_T");
         return folder.Read("demo.Spin");
@@ -155,12 +155,12 @@ TEST_F(KernelTest, LinesDirectivesAndMistakes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ResetGenerator();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         fake.console.clear();
         if (row.setup) row.setup();
         EXPECT_EQ(Expand(row.body, row.options), Crlf(row.spin));
         EXPECT_EQ(fake.console, row.console);
-        EXPECT_EQ(shell::Run.ErrorCount, row.console.empty() ? 0 : 1);
+        EXPECT_EQ(shell::Status.ErrorCount, row.console.empty() ? 0 : 1);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(KernelTest, SectionStatePerLevel) {
         SCOPED_TRACE(row.body);
         std::string spin = Expand(row.body);
         EXPECT_EQ(Expansion.levels[0], row.state);
-        EXPECT_EQ(shell::Run.ErrorCount, 0);
+        EXPECT_EQ(shell::Status.ErrorCount, 0);
     }
     // Checked lines are written as they stand.
     EXPECT_EQ(Expand("DAT\nLoop    jmp     #Loop\nPUB main\n  x := 1"),
@@ -239,11 +239,11 @@ TEST_F(KernelTest, ConditionForms) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.argument + " " + row.options);
         ResetGenerator();
-        shell::Run.OptionsText = row.options;
+        shell::Command.OptionsText = row.options;
         UseOpcodes(row.opcodes);
         if (row.setup) row.setup();
         EXPECT_EQ(EvaluateCondition(row.argument), row.expected);
-        EXPECT_EQ(shell::Run.ErrorCount, 0);
+        EXPECT_EQ(shell::Status.ErrorCount, 0);
     }
     EXPECT_EQ(fake.console, "");
 
@@ -252,7 +252,7 @@ TEST_F(KernelTest, ConditionForms) {
     EXPECT_TRUE(EvaluateCondition("KERNELX"));
     EXPECT_EQ(fake.console, "Kernel Mistake : Unknown conditional KERNEL.FOO\r\n" + Marker +
                                 "Kernel Mistake : Unknown conditional KERNEL.\r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
 }
 
 TEST_F(KernelTest, NestingStopsAtTheDeepestLevel) {
@@ -270,14 +270,14 @@ TEST_F(KernelTest, NestingStopsAtTheDeepestLevel) {
 TEST_F(KernelTest, OnlyTheFirstMistakeOfTheRunIsMarked) {
     EXPECT_EQ(Expand("' <<FOO>>\n' <<BAR>>\nA"), Crlf("***** ERROR : Unknown FOO \nA\n\n"));
     EXPECT_EQ(fake.console, "Kernel Mistake : Unknown FOO \r\n" + Marker + "Kernel Mistake : Unknown BAR \r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
     EXPECT_TRUE(EndsRun([] { shell::Finish(""); }));
     EXPECT_NE(fake.console.find("\r\n\r\n2 errors detected\r\n"), std::string::npos);
 
     // A later file of the same run is not marked again.
     fake.console.clear();
-    shell::Run.ErrorCount = 0;
-    shell::Run.InputPathBase = "other";
+    shell::Status.ErrorCount = 0;
+    shell::Current.InputPathBase = "other";
     folder.Write("Kernel_T.Spin", Crlf("' <<KERNEL FOR LCC>>\n' <<BAZ>>\nA"));
     ExpandKernel("Kernel_T");
     EXPECT_EQ(folder.Read("other.Spin"), Crlf("A\n\n"));
@@ -292,7 +292,7 @@ TEST_F(KernelTest, MoreThanNineMistakes) {
     for (int i = 2; i <= 9; ++i) expected += "Kernel Mistake : Unknown conditional KERNEL.W" + std::to_string(i) + "\r\n";
     expected += "Too many errors to display\r\n";
     EXPECT_EQ(fake.console, expected);
-    EXPECT_EQ(shell::Run.ErrorCount, 11);
+    EXPECT_EQ(shell::Status.ErrorCount, 11);
 }
 
 // A mistake with a detail line counts once; the detail shows only with its message.
@@ -301,7 +301,7 @@ TEST_F(KernelTest, DetailLinesCountWithTheirMistake) {
     EXPECT_EQ(fake.console,
               "Kernel Mistake : JMP via register without # after Loop\r\n                         jmp     Next\r\n" +
                   Marker);
-    EXPECT_EQ(shell::Run.ErrorCount, 1);
+    EXPECT_EQ(shell::Status.ErrorCount, 1);
 
     fake.console.clear();
     for (int i = 2; i <= 11; ++i) KernelMistake("M" + std::to_string(i), "line");
@@ -309,17 +309,17 @@ TEST_F(KernelTest, DetailLinesCountWithTheirMistake) {
     for (int i = 2; i <= 9; ++i) expected += "Kernel Mistake : M" + std::to_string(i) + "\r\n                 line\r\n";
     expected += "Too many errors to display\r\n";
     EXPECT_EQ(fake.console, expected);
-    EXPECT_EQ(shell::Run.ErrorCount, 11);
+    EXPECT_EQ(shell::Status.ErrorCount, 11);
 }
 
 // Errors counted before the first mistake (from ERRS) push its lines past the display cap.
 TEST_F(KernelTest, MarkerLineAtTheDisplayCap) {
-    shell::Run.ErrorCount = 8;
+    shell::Status.ErrorCount = 8;
     KernelMistake("A", "");
     KernelMistake("B", "");
     KernelMistake("C", "");
     EXPECT_EQ(fake.console, "Kernel Mistake : A\r\n" + Marker + "Too many errors to display\r\n");
-    EXPECT_EQ(shell::Run.ErrorCount, 11);
+    EXPECT_EQ(shell::Status.ErrorCount, 11);
 }
 
 TEST_F(KernelTest, OutputFiles) {

@@ -41,15 +41,15 @@ protected:
 
     void SetUp() override {
         ResetGenerator();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         folder.Write("Kernel_T.Spin", Crlf("' <<KERNEL FOR LCC>>\nCON\n' <<IF OBJECT>>\n  object = 1\n' <<END>>"));
     }
     void TearDown() override { ResetGenerator(); }
 
     void Generate(const std::string& name, const std::string& text) {
         folder.Write(name + ".$gn", Crlf(text));
-        shell::Run.InputFile = name + ".$gn";
-        shell::Run.InputPathBase = name;
+        shell::Current.InputFile = name + ".$gn";
+        shell::Current.InputPathBase = name;
         GenerateSpin();
     }
 };
@@ -118,9 +118,9 @@ TEST_F(ReaderTest, VariableTypesOfEveryDataItem) {
 }
 
 TEST_F(ReaderTest, FlagAddsOptionsForTheFile) {
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     Generate("demo", "FLAG\n/OBJECT/xtal1\nlcc pre 4.2\nlcc 4.2 (tavrix)\nKERN\nKernel_T\nCODE\n");
-    EXPECT_EQ(shell::Run.OptionsText, "/OBJECT/xtal1");
+    EXPECT_EQ(shell::Command.OptionsText, "/OBJECT/xtal1");
     EXPECT_EQ(Tables.PreprocessorText, "lcc pre 4.2");
     EXPECT_EQ(Tables.CompilerText, "lcc 4.2 (tavrix)");
     EXPECT_EQ(fake.console, "Generating for demo\r\nOptions changed to ...\r\n   /OBJECT/xtal1\r\n");
@@ -128,9 +128,9 @@ TEST_F(ReaderTest, FlagAddsOptionsForTheFile) {
 }
 
 TEST_F(ReaderTest, FlagOptionsIgnoredForAShell) {
-    shell::Run.OptionsText = "/SHELL";
+    shell::Command.OptionsText = "/SHELL";
     Generate("demo", "FLAG\n/OBJECT\npre\ncomp\nKERN\nKernel_T\nCODE\n");
-    EXPECT_EQ(shell::Run.OptionsText, "/SHELL");
+    EXPECT_EQ(shell::Command.OptionsText, "/SHELL");
     EXPECT_EQ(Tables.PreprocessorText, "pre");
     EXPECT_EQ(Tables.CompilerText, "comp");
     EXPECT_EQ(folder.Read("demo.Spin"), Crlf("CON\n\n"));
@@ -148,10 +148,10 @@ TEST_F(ReaderTest, ErrsAddsToTheCountAndTheFileGoesOn) {
                                    {"-7.6", 3, 3}, {"99999999999", 5, 1000000000}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        shell::Run.ErrorCount = row.before;
+        shell::Status.ErrorCount = row.before;
         folder.Write("demo.Spin", "");
         Generate("demo", "KERN\nKernel_T\nERRS\n" + row.value + "\nCODE\n");
-        EXPECT_EQ(shell::Run.ErrorCount, row.count);
+        EXPECT_EQ(shell::Status.ErrorCount, row.count);
         EXPECT_EQ(folder.Read("demo.Spin"), Crlf("CON\n\n"));
     }
     EXPECT_EQ(fake.console, "");
@@ -177,7 +177,7 @@ TEST_F(ReaderTest, DamagedFiles) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         ResetGenerator();
-        shell::Run.ErrorCount = 0;
+        shell::Status.ErrorCount = 0;
         fake.console.clear();
         std::remove((folder.path + "/demo.Spin").c_str());
         EXPECT_TRUE(EndsRun([&] { Generate("demo", row.text); }));

@@ -42,9 +42,9 @@ protected:
         ResetGenerator();
         shell::Identity.productName = "Tavrix Industries LCC Bytecode Generator for the Propeller";
         shell::Identity.versionText = "1.10 #0387";
-        shell::Run.ErrorCount = 0;
-        shell::Run.KernelName = "Kernel_W";
-        shell::Run.InputFile = "demo.c";
+        shell::Status.ErrorCount = 0;
+        shell::Options.KernelName = "Kernel_W";
+        shell::Current.InputFile = "demo.c";
         bytecode::BytecodeInit("ASSEMBLER");
         bytecode::InitLibraryStore();
         bytecode::InitOpcodeList();
@@ -237,20 +237,20 @@ TEST_F(WriterTest, ItemBytesByOpcodeKind) {
                   bytecode::Slot(Bytecode.codeCount).operand);
         EXPECT_EQ(ItemGenerator(), Crlf(row.line + "\n"));
     }
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 }
 
 TEST_F(WriterTest, OpcodeWithoutNumberIsReported) {
     AddAll({{1, "ENT", ""}, {1, "DIV.S32", "", 0x10, 1, 0}, {1, "XYZ.I32", "", 0x11, 1, 0}, {1, "END", ""}});
     Allocate();
-    shell::Run.ErrorCount = 0;  // allocation reported XYZ.I32 already
+    shell::Status.ErrorCount = 0;  // allocation reported XYZ.I32 already
     OpenItemFiles();
     Writer.LastWasCode = true;
     WriteItem(2, "", "DIV.S32", "", "");
     WriteItem(3, "", "XYZ.I32", "", "");
     EXPECT_EQ(ItemGenerator(), Crlf("0010                            DIV.S32 \n"
                                     "0011                            XYZ.I32 \n"));
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
 }
 
 // An instruction without code is counted before the head of the generator file is
@@ -264,10 +264,10 @@ TEST_F(WriterTest, InstructionsWithoutCodeAreCountedInTheErrsLine) {
             {5, "EXT", "", 0x04, 1},
             {6, "END", "", 0x05}});
     Allocate();
-    shell::Run.ErrorCount = 0;  // allocation reported XYZ.I32 as unknown already
+    shell::Status.ErrorCount = 0;  // allocation reported XYZ.I32 as unknown already
     fake.console.clear();
     WriteGeneratorFile("demo.c");
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
     EXPECT_EQ(Section("demo.$gn", "ERRS"), std::vector<std::string>{"2"});
     EXPECT_EQ(fake.console, Crlf("No opcode number for 'DIV.S08'\nNo opcode number for 'XYZ.I32'\n"));
 }
@@ -392,7 +392,7 @@ TEST_F(WriterTest, DataLineAtTheStartOfTheDataPart) {
     AddAll({{1, "LAB", "main", 0}, {1, "ENT", "", 0, 1}, {1, "EXT", "", 1, 1}, {2, "END", "", 2, 0}});
     Allocate();
     ASSERT_EQ(Bytecode.dataStart, 4);
-    shell::Run.OptionsText = "/NOLIST";
+    shell::Command.OptionsText = "/NOLIST";
     WriteGeneratorFile("demo.c");
     const std::vector<std::string> code = Section("demo.$gn", "CODE");
     const std::vector<std::string> expected = {"0000    C0              main    ENT     ",
@@ -407,7 +407,7 @@ TEST_F(WriterTest, RecordsGoBeforeTheInstructionsOfTheirLine) {
     AddRecord(3, "comment", "9:}");
     AddRecord(7, "comment", "10:");
     Allocate();
-    shell::Run.OptionsText = "/NOMAKE";
+    shell::Command.OptionsText = "/NOMAKE";
     WriteGeneratorFile("demo.c");
     std::vector<std::string> lines = TextLines(folder.Read("demo.Lst"));
     auto start = std::find(lines.begin(), lines.end(), "        C0                      OPC     ENT");
@@ -439,7 +439,7 @@ TEST_F(WriterTest, LabelsInARowAndALabelLeftAtTheEnd) {
     AddAll({{1, "LAB", "first", 0}, {1, "LAB", "second", 0}, {1, "ENT", "", 0, 1}, {1, "EXT", "", 1, 1},
             {2, "LAB", "after", 2}, {2, "LAB", "@atthe_end", 2}});
     Allocate();
-    shell::Run.OptionsText = "/NOLIST";
+    shell::Command.OptionsText = "/NOLIST";
     WriteGeneratorFile("demo.c");
     const std::vector<std::string> expected = {
         "0000    C0              second  ENT     ",
@@ -468,7 +468,7 @@ TEST_F(WriterTest, DeletedAndEmptySlotsAreNoPartOfTheImage) {
     bytecode::BytecodeInit("ASSEMBLER");
     AddAll({{1, "ENT", "", 0, 1}, {1, "---", "", 0, 1}, {1, "", "", 0, 1}, {1, "EXT", "", 1, 1},
             {2, "LAB", "@v", 2}, {2, "---", "", 2}, {2, "BYTE", "5", 2, 1, 5}, {3, "END", "", 3}});
-    shell::Run.OptionsText = "/NOLIST";
+    shell::Command.OptionsText = "/NOLIST";
     WriteGeneratorFile("demo.c");
     const std::vector<std::string> code = {
         "0000    C0                      ENT     ",
@@ -516,7 +516,7 @@ TEST_F(WriterTest, VariablesSection) {
          {"1", "BYTE 0004 @y = 1"}},
         {"label at the end", {{1, "BYTE", "1"}, {1, "LAB", "@last"}}, {"0"}},
     };
-    shell::Run.OptionsText = "/NOLIST";
+    shell::Command.OptionsText = "/NOLIST";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         bytecode::BytecodeInit("ASSEMBLER");
@@ -580,7 +580,7 @@ TEST_F(WriterTest, FunctionsSectionAndMethodList) {
 
 TEST_F(WriterTest, ExportedMethodListUnderObject) {
     folder.Write("demo.$sy", Crlf("function main type=int function(void)\n"));
-    shell::Run.OptionsText = "/OBJECT/NOMAKE";
+    shell::Command.OptionsText = "/OBJECT/NOMAKE";
     WriteGeneratorFile("demo.c");
     const std::string listing = folder.Read("demo.Lst");
     EXPECT_NE(listing.find(Crlf("\nExported Method List\n====================\n\nAddr")), std::string::npos);
@@ -601,7 +601,7 @@ TEST_F(WriterTest, LibrariesAndOpcodesSections) {
     Allocate();
     bytecode::CountPackedOpcode(132);
     bytecode::CountPackedOpcode(0xB3);
-    shell::Run.OptionsText = "/NOLIST";
+    shell::Command.OptionsText = "/NOLIST";
     WriteGeneratorFile("demo.c");
     EXPECT_EQ(Section("demo.$gn", "LIBS"),
               (std::vector<std::string>{"3", "DIV.S32 LIB_DIV_S32     2", "putchar _putchar        1",
@@ -618,9 +618,9 @@ TEST_F(WriterTest, LibrariesAndOpcodesSections) {
 
 TEST_F(WriterTest, HeadOfTheGeneratorFile) {
     AddAll({{1, "END", ""}});
-    shell::Run.OptionsText = "/XTAL1/NOLIST";
-    shell::Run.ErrorCount = 2;
-    shell::Run.KernelName = "kernels\\Kernel_110";
+    shell::Command.OptionsText = "/XTAL1/NOLIST";
+    shell::Status.ErrorCount = 2;
+    shell::Options.KernelName = "kernels\\Kernel_110";
     Tables.PreprocessorText = "cpp";
     Tables.CompilerText = "rcc";
     WriteGeneratorFile("demo.c");
@@ -649,8 +649,8 @@ TEST_F(WriterTest, NoMakeAndNoList) {
         SCOPED_TRACE(row.options + " " + row.logExtension);
         std::remove((folder.path + "/" + row.base + ".$gn").c_str());
         std::remove((folder.path + "/" + row.base + ".Lst").c_str());
-        shell::Run.OptionsText = row.options;
-        shell::Run.LogExtension = row.logExtension;
+        shell::Command.OptionsText = row.options;
+        shell::Console.LogExtension = row.logExtension;
         WriteGeneratorFile("demo.c");
         EXPECT_EQ(folder.Exists(row.base + ".$gn"), row.generator);
         EXPECT_EQ(folder.Exists(row.base + ".Lst"), row.listing);
@@ -667,7 +667,7 @@ TEST_F(WriterTest, FilesBesideTheProgram) {
     EXPECT_TRUE(folder.Exists("sub/prog.Lst"));
     // A file that cannot be created is a counted error, not a crash.
     WriteGeneratorFile("missing\\prog.c");
-    EXPECT_EQ(shell::Run.ErrorCount, 2);
+    EXPECT_EQ(shell::Status.ErrorCount, 2);
 }
 
 // ---------------------------------------------------------------------------------
@@ -676,7 +676,7 @@ TEST_F(WriterTest, FilesBesideTheProgram) {
 TEST_F(WriterTest, PackedNumbersAndFullOpcodeListsUnderListAll) {
     AddAll({{1, "ENT", ""}, {2, "END", ""}});
     Allocate();
-    shell::Run.OptionsText = "/NOMAKE";
+    shell::Command.OptionsText = "/NOMAKE";
     WriteGeneratorFile("demo.c");
     std::string listing = folder.Read("demo.Lst");
     EXPECT_EQ(listing.find("Packed Number List"), std::string::npos);
@@ -685,7 +685,7 @@ TEST_F(WriterTest, PackedNumbersAndFullOpcodeListsUnderListAll) {
                                 "$C0           1             ENT\n")),
               std::string::npos);
 
-    shell::Run.OptionsText = "/NOMAKE/LIST:ALL";
+    shell::Command.OptionsText = "/NOMAKE/LIST:ALL";
     WriteGeneratorFile("demo.c");
     listing = folder.Read("demo.Lst");
     const std::string heading = "                x00xxxxx        x01xxxxx        x10xxxxx        x11xxxxx";
@@ -705,7 +705,7 @@ TEST_F(WriterTest, PackedNumbersAndFullOpcodeListsUnderListAll) {
 
 TEST_F(WriterTest, LogOfTheWriter) {
     AddAll({{1, "END", ""}});
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     WriteGeneratorFile("demo.c");
     EXPECT_EQ(fake.console, Crlf("Creating generator file demo.$gn\nCreating listing file demo.Lst\n"
                                  "   Listing allocated opcodes\n   Listing methods\n   Listing libraries\n"));
@@ -717,11 +717,11 @@ TEST_F(WriterTest, LogOfTheWriter) {
 TEST_F(WriterTest, DemoProgramFilesMatchTheExpectedFiles) {
     BuildDemoProgram();
     folder.Write("demo.$sy", ReadTestFile("generator/writer/demo.$sy"));
-    shell::Run.OptionsText = "/XTAL1/PLL16";
+    shell::Command.OptionsText = "/XTAL1/PLL16";
     WriteGeneratorFile("demo.c");
     EXPECT_EQ(folder.Read("demo.$gn"), ReadTestFile("generator/writer/demo.$gn"));
     EXPECT_EQ(folder.Read("demo.Lst"), ReadTestFile("generator/writer/demo.Lst"));
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
     EXPECT_EQ(fake.console, "");
 }
 
@@ -813,9 +813,9 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
     for (int number : {0x85, 0x88, 0x83, 0x81, 0x8C, 0x80}) bytecode::CountPackedOpcode(number);
     folder.Write("demo.$sy", Crlf("function sum type=int function(int) defined\nfunction main type=void "
                                   "function(void) defined\nfunction ext type=int function(int,int) declared\n"));
-    shell::Run.OptionsText = "/NOLIST";
+    shell::Command.OptionsText = "/NOLIST";
     WriteGeneratorFile("demo.c");
-    ASSERT_EQ(shell::Run.ErrorCount, 0);
+    ASSERT_EQ(shell::Status.ErrorCount, 0);
 
     // Read back by Compile's reader with a small kernel template.
     folder.Write("Kernel_W.Spin", Crlf("' <<KERNEL FOR LCC>>\nPUB Start\n' <<INSERT METHODS>>\n"
@@ -823,11 +823,11 @@ TEST_F(WriterTest, RoundTripThroughTheGeneratorFileReader) {
                                        "' <<INSERT LCCCODE>>\n' <<FINISH LCCCODE>>\n' <<INSERT VARNAMES>>\n"
                                        "' <<FINISH VARNAMES>>\n"));
     ResetGenerator();
-    shell::Run.OptionsText = "";
-    shell::Run.InputFile = "demo.$gn";
-    shell::Run.InputPathBase = "demo";
+    shell::Command.OptionsText = "";
+    shell::Current.InputFile = "demo.$gn";
+    shell::Current.InputPathBase = "demo";
     GenerateSpin();
-    EXPECT_EQ(shell::Run.ErrorCount, 0);
+    EXPECT_EQ(shell::Status.ErrorCount, 0);
 
     const std::vector<int> expected = {
         0x85, 0x00, 0x0C, 0xC3,                          // NUM.P32 #MEM+main, JPI

@@ -36,7 +36,7 @@ TEST(RemoveDeadCode, DeletesUpToTheNextLabelEndOrDeletedSlot) {
 TEST(RemoveDeadCode, EachDeletedSlotShowsAConsoleLine) {
     FakeShell fake;
     LoadProgram({"EXT", "NUM.I32 #1", "RET.I32", "LAB @4"});
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     RemoveDeadCodeAfterExit(1);
     FlushTrace();
     EXPECT_EQ(fake.console, "   Removed Dead Code After Exit\r\n   Removed Dead Code After Exit\r\n");
@@ -148,7 +148,7 @@ TEST(RemoveUnusedLabels, MessagesNameWhatWentAway) {
     for (const Row& row : rows) {
         FakeShell fake;
         LoadProgram(row.program);
-        shell::Run.Verbose = true;
+        shell::Options.Verbose = true;
         RemoveUnusedLabels(1);
         FlushTrace();
         EXPECT_EQ(fake.console, "   " + row.message + "\r\n") << row.message;
@@ -184,10 +184,10 @@ TEST(RemoveConsecutiveLabels, RedirectedReferencesShowBelowTheWindow) {
     FakeShell fake;
     ScratchFolder folder;
     LoadProgram({"LAB @3", "LAB @4", "EXT", "NUM.P32 #MEM+@4", "JPI"});
-    shell::CreateTextOutput(shell::Run.LogFile, "trace.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "trace.log");
     RemoveConsecutiveLabels(1);
     FlushTrace();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("trace.log"),
               LogLines({"Removed consecutive label", BoxTop(), BoxLine(1, "LAB", "", "@3", "LAB", "", "@3"),
                         BoxLine(2, "LAB", "", "@4", "---", "", ""), BoxSeparator(),
@@ -227,7 +227,7 @@ TEST(RemoveLinkedLibs, MessageTellsWhichDefinitionWasKept) {
     for (const Row& row : rows) {
         FakeShell fake;
         LoadProgram(row.program);
-        shell::Run.Verbose = true;
+        shell::Options.Verbose = true;
         RemoveLinkedLibs(2);
         FlushTrace();
         EXPECT_EQ(fake.console, row.console);
@@ -238,10 +238,10 @@ TEST(RemoveLinkedLibs, TraceShowsTheKeptDefinition) {
     FakeShell fake;
     ScratchFolder folder;
     LoadProgram({"LAB f", "LIB", "LAB f", "ENT", "EXT"});
-    shell::CreateTextOutput(shell::Run.LogFile, "trace.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "trace.log");
     RemoveLinkedLibs(2);
     FlushTrace();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("trace.log"),
               LogLines({"Removed Linked Lib", BoxTop(), BoxLine(1, "LAB", "", "f", "---", "", ""),
                         BoxLine(2, "LIB", "", "", "---", "", ""), BoxSeparator(),

@@ -62,12 +62,12 @@ std::vector<Scenario> Scenarios() {
 void RunOptimise() {
     ProcessCommandLine(Identity.defaultExtensions);
     optimiser::CreateCaptureRegisters();
-    Run.ErrorCount = 0;
+    Status.ErrorCount = 0;
     std::string file = FirstInputFile();
-    while (!file.empty() && Run.ErrorCount == 0) {
-        std::string options = Run.OptionsText;
+    while (!file.empty() && Status.ErrorCount == 0) {
+        std::string options = Command.OptionsText;
         optimiser::OptimiseFile(file);
-        Run.OptionsText = options;
+        Command.OptionsText = options;
         file = NextInputFile();
     }
     Finish("");

@@ -47,10 +47,10 @@ TEST(UpdateJumpToJump, TraceShowsTheJumpFollowed) {
     FakeShell fake;
     ScratchFolder folder;
     LoadProgram({"NUM.P32 #MEM+A", "JPI", "LAB A", "NUM.P32 #MEM+B", "JPI", "LAB B", "EXT"});
-    shell::CreateTextOutput(shell::Run.LogFile, "trace.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "trace.log");
     UpdateJumpToJump(2);
     FlushTrace();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("trace.log"),
               LogLines({"Updated Jump To Jump", BoxTop(),
                         BoxLine(1, "NUM.P32", "#MEM+", "A", "NUM.P32", "#MEM+", "B"),
@@ -154,10 +154,10 @@ TEST(RemoveCallViaVector, TraceShowsTheForwardingRoutine) {
     FakeShell fake;
     ScratchFolder folder;
     LoadProgram({"NUM.P32 #MEM+F", "JSI", "EXT", "LAB F", "ENT", "NUM.P32 #MEM+G", "JSI", "EXT"});
-    shell::CreateTextOutput(shell::Run.LogFile, "trace.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "trace.log");
     RemoveCallViaVector(2);
     FlushTrace();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("trace.log"),
               LogLines({"Compacted Call via Vector", BoxTop(),
                         BoxLine(1, "NUM.P32", "#MEM+", "F", "NUM.P32", "#MEM+", "G"),
@@ -183,6 +183,6 @@ TEST(JumpOptimisations, CyclesSettle) {
         LoadProgram(program);
         OptimiseBytecode();
         EXPECT_LE(bytecode::Bytecode.loopCount, 6) << program[2];
-        EXPECT_EQ(shell::Run.ErrorCount, 0) << program[2];
+        EXPECT_EQ(shell::Status.ErrorCount, 0) << program[2];
     }
 }

@@ -68,10 +68,10 @@ inline std::vector<std::string> ProgramText() {
 struct LogHarness {
     testing_support::FakeShell fake;
     testing_support::ScratchFolder folder;
-    void OpenLog() { shell::CreateTextOutput(shell::Run.LogFile, "opt.log"); }
+    void OpenLog() { shell::CreateTextOutput(shell::Console.LogFile, "opt.log"); }
     // Closes the log and returns its bytes.
     std::string LogText() {
-        shell::CloseTextOutput(shell::Run.LogFile);
+        shell::CloseTextOutput(shell::Console.LogFile);
         return folder.Read("opt.log");
     }
 };

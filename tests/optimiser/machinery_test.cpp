@@ -254,7 +254,7 @@ TEST(Edits, VerboseMessagesGoToTheConsoleOnePerEditWithAMessage) {
     PutProgram({{"EXT", "", ""}, {"NUM.I32", "#", "1"}, {"ADD.I32", "", ""}, {"NUM.I32", "#", "2"},
                 {"SUB.I32", "", ""}, {"RET.I32", "", ""}, {"LAB", "", "@4"}, {"END", "", ""}});
     harness.OpenLog();
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     optimiser::BeginPattern(1);
     optimiser::DeleteDeadCode(1, "Removed Dead Code After Exit");
     optimiser::RewriteInstruction(8, "*", "*", "*", "");  // no message: no console line

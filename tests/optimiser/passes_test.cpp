@@ -172,7 +172,7 @@ TEST(RenumberLabels, LeadingSpacesGoOnlyWhenSomethingWasNumbered) {
         testing_support::FakeShell fake;
         PutProgramText(row.program);
         optimiser::SetField(2, bytecode::SlotField::Operand, "  x");
-        shell::Run.Verbose = row.verbose;
+        shell::Options.Verbose = row.verbose;
         optimiser::RenumberLabels();
         EXPECT_EQ(fake.console, row.console);
         EXPECT_EQ(Slot(2).operand, row.lastOperand);
@@ -209,7 +209,7 @@ TEST(OptimiseBytecode, DeletionsOnlyAtTheEndAreCompactedWithoutAnotherPass) {
     LogHarness harness;
     PutProgramText({"LAB main", "ENT", "RET.I32", "NUM.I32 #1"});
     harness.OpenLog();
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     optimiser::OptimiseBytecode();
     EXPECT_EQ(Bytecode.loopCount, 2);
     EXPECT_EQ(Bytecode.savedCount, 1);
@@ -293,7 +293,7 @@ TEST(OptimiseBytecode, StopsWhenTheLastAllowedPassStillChangedSomething) {
         PutProgramText(ChainOfRoutines(row.chain));
         optimiser::OptimiseBytecode();
         EXPECT_EQ(Bytecode.loopCount, row.passes) << row.chain;
-        EXPECT_EQ(shell::Run.ErrorCount, row.errors) << row.chain;
+        EXPECT_EQ(shell::Status.ErrorCount, row.errors) << row.chain;
         EXPECT_EQ(run.console, row.console) << row.chain;
         // Renumbered all the same.
         EXPECT_EQ(ProgramText()[3], "NUM.P32|#MEM+|@1") << row.chain;

@@ -104,7 +104,7 @@ TEST(MoveVariablesToTop, MovedSlotsKeepTheirFieldsAndENDIsFresh) {
 TEST(MoveVariablesToTop, OneConsoleLinePerVariable) {
     FakeShell fake;
     LoadProgram({"LAB a", "LONG 1", "LONG 2", "LAB b", "WORD 3", "END"});
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     PlaceVariables()();
     EXPECT_EQ(fake.console, "   Moved variable to top of memory\r\n   Moved variable to top of memory\r\n");
 }
@@ -161,10 +161,10 @@ TEST(InsertAsmCode, TraceShowsTheFourWindowSlots) {
     FakeShell fake;
     ScratchFolder folder;
     LoadProgram(AsmCall("asm", Chars("ENT")));
-    shell::CreateTextOutput(shell::Run.LogFile, "trace.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "trace.log");
     InsertAsmCode();
     FlushTrace();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("trace.log"),
               LogLines({"Inserted Asm Code", BoxTop(), BoxLine(1, "NUM.P32", "#MEM+", "@1", "ENT", "", ""),
                         BoxLine(2, "ARG.P32", "", "", "---", "", ""),

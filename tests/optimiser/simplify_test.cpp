@@ -77,10 +77,10 @@ TEST(RemoveDuplicateArgMarkers, TraceShowsTheWholeArgumentSequence) {
     FakeShell fake;
     ScratchFolder folder;
     LoadProgram({"NUM.I32 #1", "ARG.I32", "NUM.I32 #2", "ARG.I32", "NUM.P32 #MEM+f", "JSI", "NUM.I32 #3"});
-    shell::CreateTextOutput(shell::Run.LogFile, "trace.log");
+    shell::CreateTextOutput(shell::Console.LogFile, "trace.log");
     RemoveDuplicateArgMarkers(2);
     FlushTrace();
-    shell::CloseTextOutput(shell::Run.LogFile);
+    shell::CloseTextOutput(shell::Console.LogFile);
     EXPECT_EQ(folder.Read("trace.log"),
               LogLines({"Removed duplicate Arg markers", BoxTop(),
                         BoxLine(1, "NUM.I32", "#", "1", "NUM.I32", "#", "1"),
@@ -136,7 +136,7 @@ TEST(ReplaceDivWithSignedShiftRight, OnlySignedDivisionByOneGoes) {
 TEST(ReplaceDivWithSignedShiftRight, DivisionByOneShowsOneConsoleLine) {
     FakeShell fake;
     LoadProgram({"GTI.I32", "NUM.I32 #1", "DIV.S32"});
-    shell::Run.Verbose = true;
+    shell::Options.Verbose = true;
     ReplaceDivWithSignedShiftRight(3);
     FlushTrace();
     EXPECT_EQ(fake.console, "   Removed Div by One\r\n");
