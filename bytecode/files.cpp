@@ -147,7 +147,7 @@ bool RefersToReadOnly(const Instruction& slot, const std::unordered_map<std::str
 }
 
 void WriteBytecodeLines(shell::TextOutput& output) {
-    const bool noRam = shell::OptionPresent("/NORAM");
+    const bool noRam = shell::OptionPresent(shell::Option::NoRam);
     std::unordered_map<std::string, int32_t> labels;
     if (noRam) labels = LabelPositions();
     for (int32_t n = 1; n <= Bytecode.codeCount; ++n) {

@@ -246,7 +246,7 @@ void ListLibraryOpcodes(shell::TextOutput& output) {
 }
 
 void ListAllocatedOpcodes(shell::TextOutput& output) {
-    const bool full = shell::OptionPresent("/LIST:ALL") || shell::DevelopmentMode();
+    const bool full = shell::OptionPresent(shell::Option::ListAll) || shell::DevelopmentMode();
     WriteBlockTitle(output, "Opcodes Allocated", full ? FullHeading : BriefHeading);
     bool anyGroup = false;
     for (const PushGroup& group : PushGroups) {

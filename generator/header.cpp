@@ -34,7 +34,8 @@ std::string FullSourcePath(const std::string& sourceFileName) {
 // The options as given, less the caller kinds, which say nothing about the build.
 std::string BuildOptionsText() {
     const std::string withoutCaller =
-        OptionsTextWithout(OptionsTextWithout(shell::Command.OptionsText, "/BATCH"), "/SHELL");
+        OptionsTextWithout(OptionsTextWithout(shell::Command.OptionsText, shell::OptionName(shell::Option::Batch)),
+                           shell::OptionName(shell::Option::Shell));
     const std::string options = shell::UpperCase(withoutCaller);
     return options.empty() ? "Default options" : options;
 }

@@ -12,7 +12,7 @@ int main() {
     Identity.showAdvancedHelp = ShowAdvancedHelp;
 
     ProcessCommandLine(Identity.defaultExtensions);
-    if (OptionPresent("/SHELL")) Console.PendingBlankLines = -1;
+    if (OptionPresent(Option::Shell)) Console.PendingBlankLines = -1;
     Status.ErrorCount = 0;
     generator::ResetGenerator();
     std::string file = FirstInputFile();
@@ -21,7 +21,7 @@ int main() {
         // Options that one file adds (FLAG section, SET directives, board presets) do not
         // reach the next file.
         std::string savedOptions = Command.OptionsText;
-        if (Command.Wild && !OptionPresent("/SHELL")) PrintLine("Generating from '" + Current.InputFile + "'");
+        if (Command.Wild && !OptionPresent(Option::Shell)) PrintLine("Generating from '" + Current.InputFile + "'");
         generator::GenerateSpin();
         createdBase = Current.InputPathBase;
         Command.OptionsText = savedOptions;

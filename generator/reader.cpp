@@ -133,7 +133,7 @@ MethodEntry ParseMethod(const std::string& line) {
 // Options the file was written with; a calling shell passes its own options instead.
 void ReadFlagSection() {
     std::string options = NextGeneratorLine();
-    if (!OptionPresent("/SHELL")) {
+    if (!OptionPresent(Option::Shell)) {
         AddOption(options);
         LogMessage("Options changed to ...");
         LogMessage("   " + Command.OptionsText);

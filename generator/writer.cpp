@@ -447,8 +447,8 @@ void WriteItem(int32_t index, const std::string& label, const std::string& kind,
 
 void WriteGeneratorFile(const std::string& programFile) {
     const std::string base = shell::PathAndBase(programFile) + shell::Console.LogExtension;
-    WriteGeneratorFiles(programFile, shell::OptionPresent("/NOMAKE") ? "" : base + ".$gn",
-                        shell::OptionPresent("/NOLIST") ? "" : base + ".Lst");
+    WriteGeneratorFiles(programFile, shell::OptionPresent(shell::Option::NoMake) ? "" : base + ".$gn",
+                        shell::OptionPresent(shell::Option::NoList) ? "" : base + ".Lst");
 }
 
 void WriteGeneratorFiles(const std::string& programFile, const std::string& generatorName,
@@ -477,7 +477,7 @@ void ListRest() {
     shell::TextOutput& listing = Writer.ListingFile;
     WriteTextLine(listing, "");
     WriteTextLine(listing, std::string(RuleWidth, '*'));
-    if (shell::DevelopmentMode() || shell::OptionPresent("/LIST:ALL")) {
+    if (shell::DevelopmentMode() || shell::OptionPresent(shell::Option::ListAll)) {
         shell::LogMessage("   Listing packed numbers");
         ListPackedNumbers();
         shell::LogMessage("   Listing opcodes");
@@ -516,7 +516,7 @@ void ListPackedNumbers() {
 
 void ListMethods(const std::string& fileName) {
     shell::TextOutput& listing = Writer.ListingFile;
-    const bool exported = shell::OptionPresent("/OBJECT");
+    const bool exported = shell::OptionPresent(shell::Option::Object);
     WriteTextLine(listing, "");
     WriteTextLine(listing, exported ? "Exported Method List" : "Method List");
     WriteTextLine(listing, exported ? "====================" : "===========");

@@ -28,7 +28,7 @@ std::string WithLogName(std::string line) {
 
 void ShowOptimiserAdvancedHelp() {
     shell::PrintLine(shell::BannerLine());
-    if (shell::OptionPresent("/SHELL")) return;
+    if (shell::OptionPresent(shell::Option::Shell)) return;
     shell::PrintLine("");
     shell::PrintLine("Usage : OPTIMISE filename{.$b|.$pi} {/options}");
     shell::PrintLine("");
@@ -37,7 +37,7 @@ void ShowOptimiserAdvancedHelp() {
 
 void ShowOptimiserUsage() {
     ShowOptimiserAdvancedHelp();
-    if (shell::OptionPresent("/SHELL")) return;
+    if (shell::OptionPresent(shell::Option::Shell)) return;
     shell::PrintLine("");
     shell::PrintLine("Note : Use \"COMPILE filename /NOTIDY\" to create .$bi and .$pi files");
 }

@@ -25,11 +25,11 @@ int main() {
 
     ProcessCommandLine(Identity.defaultExtensions);
     optimiser::CreateCaptureRegisters();
-    if (OptionPresent("/SHELL")) Console.PendingBlankLines = -1;
+    if (OptionPresent(Option::Shell)) Console.PendingBlankLines = -1;
     Status.ErrorCount = 0;
     std::string file = FirstInputFile();
     while (!file.empty() && Status.ErrorCount == 0) {
-        if (Command.Wild && !OptionPresent("/SHELL")) PrintLine("Optimising '" + file + ProgressClosing(file));
+        if (Command.Wild && !OptionPresent(Option::Shell)) PrintLine("Optimising '" + file + ProgressClosing(file));
         // Each file starts from the options of the command line.
         std::string options = Command.OptionsText;
         optimiser::OptimiseFile(file);
