@@ -2,7 +2,6 @@
 #include "bytecode/store.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "bytecode/instructions.h"
 #include "bytecode/internal.h"
@@ -12,12 +11,23 @@ namespace bytecode {
 
 namespace {
 
-Store TheStore;
+// Slot 0 is there from the start, so the room is never negative.
+Store FreshStore() {
+    Store store;
+    store.slots.resize(1);
+    return store;
+}
+Store TheStore = FreshStore();
 
-// The rule of the store (0 <= codeCount <= room) and of a program slot (1..codeCount).
-[[maybe_unused]] bool StoreIsSound() { return TheStore.codeCount >= 0 && TheStore.codeCount <= Room(); }
+// The store's rule, checked in every build: a change that would break it is a fault of
+// the program, which ends the run with an internal error instead of writing where no
+// slot is.
+void Require(bool holds, const char* what) {
+    if (!holds) shell::InternalError(std::string("Bytecode store: ") + what);
+}
+bool StoreIsSound() { return TheStore.codeCount >= 0 && TheStore.codeCount <= Room(); }
 Instruction& ProgramSlot(int32_t n) {
-    assert(StoreIsSound() && n >= 1 && n <= TheStore.codeCount);
+    Require(StoreIsSound() && n >= 1 && n <= TheStore.codeCount, "no program slot");
     return TheStore.slots[static_cast<size_t>(n)];
 }
 
@@ -25,16 +35,10 @@ Instruction& ProgramSlot(int32_t n) {
 
 const Store& Bytecode = TheStore;
 
-Store& WritableStore() { return TheStore; }
 Store& InternalStore() { return TheStore; }
 
-Instruction& MutableSlot(int32_t n) {
-    assert(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size());
-    return TheStore.slots[static_cast<size_t>(n)];
-}
-
 const Instruction& Slot(int32_t n) {
-    assert(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size());
+    Require(n >= 0 && static_cast<size_t>(n) < TheStore.slots.size(), "no such slot");
     return TheStore.slots[static_cast<size_t>(n)];
 }
 
@@ -63,10 +67,12 @@ void SetSlotField(int32_t n, SlotField field, const std::string& text) {
 }
 
 void SetSlotFields(int32_t n, const std::string& opcode, const std::string& prefix, const std::string& operand) {
+    // Copies first: a text may be one of this slot's own fields.
+    std::string newOpcode = opcode, newPrefix = prefix, newOperand = operand;
     Instruction& slot = ProgramSlot(n);
-    slot.opcode = opcode;
-    slot.prefix = prefix;
-    slot.operand = operand;
+    slot.opcode = std::move(newOpcode);
+    slot.prefix = std::move(newPrefix);
+    slot.operand = std::move(newOperand);
 }
 
 void SetSlot(int32_t n, const Instruction& instruction) { ProgramSlot(n) = instruction; }
@@ -80,23 +86,23 @@ void SetSlotPlacement(int32_t n, int32_t address, int32_t size, int32_t value) {
 }
 
 void TruncateProgram(int32_t count) {
-    assert(StoreIsSound() && count >= 0 && count <= TheStore.codeCount);
+    Require(StoreIsSound() && count >= 0 && count <= TheStore.codeCount, "truncation beyond the program");
     TheStore.codeCount = count;
 }
 
 void BringToFront(int32_t first) {
-    assert(StoreIsSound() && first >= 1 && first <= TheStore.codeCount + 1);
+    Require(StoreIsSound() && first >= 1 && first <= TheStore.codeCount + 1, "no program slot");
     auto begin = TheStore.slots.begin() + 1;
     std::rotate(begin, begin + (first - 1), begin + TheStore.codeCount);
 }
 
 void SetDataLine(int32_t n, int32_t line) {
-    assert(n >= 1 && n <= TheStore.dataCount && static_cast<size_t>(n) < TheStore.data.size());
+    Require(n >= 1 && n <= TheStore.dataCount && static_cast<size_t>(n) < TheStore.data.size(), "no data record");
     TheStore.data[static_cast<size_t>(n)].line = line;
 }
 
 void SetDataStart(int32_t slot) {
-    assert(StoreIsSound() && slot >= 0 && slot <= TheStore.codeCount + 1);
+    Require(StoreIsSound() && slot >= 0 && slot <= TheStore.codeCount + 1, "data start beyond the program");
     TheStore.dataStart = slot;
 }
 
@@ -104,7 +110,7 @@ void SetLccLine(int32_t line) { TheStore.lccLine = line; }
 void SetLoopCount(int32_t loops) { TheStore.loopCount = loops; }
 void AddSavedCount(int32_t saved) { TheStore.savedCount += saved; }
 
-void ResetStore() { TheStore = Store(); }
+void ResetStore() { TheStore = FreshStore(); }
 
 void BytecodeInit(const std::string& style) {
     shell::LogMessage("   Initialising bytecode store");

@@ -32,8 +32,9 @@ struct DataRecord {
 //
 // The one rule every change keeps: 0 <= codeCount <= room. Code outside this subsystem
 // reads the store through `Bytecode` (a const view) and changes it only through the named
-// operations below, which assert the rule; a program slot changed by them is one of
-// 1..codeCount.
+// operations below, which check the rule in every build (a change that would break it, or
+// a slot read beyond the room, ends the run with an internal error); a program slot
+// changed by them is one of 1..codeCount.
 struct Store {
     std::vector<Instruction> slots;
     int32_t codeCount = 0;
@@ -86,10 +87,6 @@ void SetLccLine(int32_t line);
 // The optimiser's figures for the saved file: passes run and instructions saved.
 void SetLoopCount(int32_t loops);
 void AddSavedCount(int32_t saved);
-
-// Being retired: direct writing access for the code not yet moved to the operations above.
-Instruction& MutableSlot(int32_t n);
-Store& WritableStore();
 
 // The store as the process starts with it (for tests; a process runs once).
 void ResetStore();

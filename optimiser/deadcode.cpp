@@ -60,9 +60,9 @@ void RemoveRoutineBody(int32_t i) {
         const bytecode::Instruction& slot = bytecode::Slot(n);
         if (slot.opcode == bytecode::DeletedOpcode) continue;
         if (slot.opcode == bytecode::LabelOpcode) {
-            bool jumpLabel = IsLocalName(slot.operand) && bytecode::Slot(n + 1).opcode != CharOpcode;
+            bool jumpLabel = IsLocalName(slot.operand) && bytecode::Slot(n + 1).opcode != bytecode::CharItem;
             if (!jumpLabel) return;
-        } else if (slot.opcode == bytecode::EndOpcode || slot.opcode == CharOpcode) {
+        } else if (slot.opcode == bytecode::EndOpcode || slot.opcode == bytecode::CharItem) {
             return;
         }
         DeleteInstruction(n, "");

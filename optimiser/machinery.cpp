@@ -216,7 +216,8 @@ void KeepOldFields(int32_t slot) {
     Marks.oldOperand[at] = instruction.operand;
 }
 
-// The last five characters of "0000" and the line number.
+// The last five characters of "0000" and the line number: the trace's column is five wide
+// whatever the number (a saved file's LineNumber widens for larger ones).
 std::string LineNumberText(int32_t line) {
     std::string text = "0000" + shell::NumberText(line);
     return text.substr(text.size() - 5);

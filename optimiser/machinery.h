@@ -16,10 +16,6 @@
 
 namespace optimiser {
 
-// The data item that holds the characters of a string literal. (A local name: the
-// instruction set names only its special opcodes, and no single data item.)
-constexpr const char* CharOpcode = "CHAR";
-
 // Slot n is one of the program's slots, 1..codeCount.
 bool IsInProgram(int32_t n);
 

@@ -7,6 +7,7 @@
 
 #include "bytecode/instructions.h"
 #include "bytecode/store.h"
+#include "bytecode/text.h"
 #include "optimiser/machinery.h"
 #include "optimiser/optimisations.h"
 #include "optimiser/optimiser.h"
@@ -39,7 +40,7 @@ void AppendEnd() {
 // trace box can show the string.
 std::string CollectString(int32_t first) {
     std::string text;
-    for (int32_t n = first; IsInProgram(n) && bytecode::Slot(n).opcode == CharOpcode; ++n) {
+    for (int32_t n = first; IsInProgram(n) && bytecode::Slot(n).opcode == bytecode::CharItem; ++n) {
         MarkInstruction(n);
         const std::string& operand = bytecode::Slot(n).operand;
         if (operand == "0") break;
@@ -59,13 +60,9 @@ struct InstructionFields {
 
 InstructionFields SplitInstructionText(const std::string& text) {
     InstructionFields fields;
-    size_t space = text.find(' ');
-    if (space == std::string::npos) {
-        fields.opcode = text;
-        return fields;
-    }
-    fields.opcode = text.substr(0, space);
-    bytecode::SplitOperand(shell::TrimLeft(text.substr(space + 1)), fields.prefix, fields.operand);
+    std::string operand;
+    bytecode::SplitWord(text, fields.opcode, operand);
+    bytecode::SplitOperand(operand, fields.prefix, fields.operand);
     return fields;
 }
 
@@ -86,7 +83,7 @@ void InsertAsmCall(int32_t i) {
     if (!MatchAsmCall(i)) return;
     int32_t j = LabelPosition(Optimiser.run.captures[1]);
     if (j == 0) return;
-    if (!IsInProgram(j + 1) || bytecode::Slot(j + 1).opcode != CharOpcode) return;
+    if (!IsInProgram(j + 1) || bytecode::Slot(j + 1).opcode != bytecode::CharItem) return;
     InstructionFields fields = SplitInstructionText(CollectString(j + 1));
     RewriteInstruction(i, fields.opcode, fields.prefix, fields.operand, "Inserted Asm Code");
     DeleteInstruction(i + 1, "");

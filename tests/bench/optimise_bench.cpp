@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,14 +194,18 @@ const char* const TraceMessages[] = {
     "Removed consecutive label", "Removed Duplicate Lib", "Removed Linked Lib", "Moved variable to top of memory",
     "Inserted Asm Code"};
 
+// The log is read line by line as a plain stream: it is far larger than any input the
+// tools accept.
 void PrintMessageCounts(const std::filesystem::path& log) {
-    shell::TextInput input;
-    if (!shell::OpenTextInput(input, log.string())) return;
+    std::ifstream input(log, std::ios::binary);
+    if (!input) return;
     std::string line;
     std::vector<long> counts(sizeof TraceMessages / sizeof *TraceMessages, 0);
-    while (shell::ReadTextLine(input, line))
+    while (std::getline(input, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         for (size_t m = 0; m < counts.size(); ++m)
             if (line == TraceMessages[m]) ++counts[m];
+    }
     for (size_t m = 0; m < counts.size(); ++m) std::printf("%8ld  %s\n", counts[m], TraceMessages[m]);
 }
 

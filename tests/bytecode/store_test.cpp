@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "bytecode/store.h"
 #include "tests/bytecode/store_fixture.h"
 #include "tests/support/test_support.h"
@@ -112,4 +116,38 @@ TEST(SplitOperand, Prefixes) {
         EXPECT_EQ(prefix, row.prefix) << row.text;
         EXPECT_EQ(operand, row.operand) << row.text;
     }
+}
+
+// The store's rule holds in every build: a change that would break it ends the run.
+TEST(StoreRule, ChangesOutsideTheProgramEndTheRun) {
+    FakeShell fake;
+    FillStore({{"ENT", ""}, {"RET.I32", ""}});
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"slot 0", [] { SetSlotField(0, SlotField::Opcode, "LAB"); }},
+        {"beyond the count", [] { SetSlotFields(3, "LAB", "", "x"); }},
+        {"truncation beyond the count", [] { TruncateProgram(3); }},
+        {"negative truncation", [] { TruncateProgram(-1); }},
+        {"data start beyond the program", [] { SetDataStart(4); }},
+        {"a read beyond the room", [] { (void)Slot(Room() + 1); }},
+        {"no data record", [] { SetDataLine(1, 5); }},
+    };
+    for (const auto& [name, change] : cases) EXPECT_TRUE(testing_support::EndsRun(change)) << name;
+    SetSlotFields(2, "LAB", "", "x");  // within the program
+    EXPECT_EQ(Slot(2).opcode, "LAB");
+}
+
+TEST(StoreRule, FieldsMayComeFromTheSameSlot) {
+    FakeShell fake;
+    FillStore({{"ADD.I32", "#MEM+x"}});
+    const Instruction& slot = Slot(1);
+    SetSlotFields(1, slot.operand, slot.opcode, slot.prefix);
+    EXPECT_EQ(Slot(1).opcode, "x");
+    EXPECT_EQ(Slot(1).prefix, "ADD.I32");
+    EXPECT_EQ(Slot(1).operand, "#MEM+");
+}
+
+TEST(StoreRule, AFreshStoreHasRoomZero) {
+    ResetStore();
+    EXPECT_EQ(Room(), 0);
+    EXPECT_EQ(Bytecode.codeCount, 0);
 }
