@@ -12,20 +12,6 @@ namespace generator {
 
 namespace {
 
-// Boards whose clock the user need not give: the preset joins the options of this input
-// file, so the lookups below, later template conditions and the header all see it.
-// Columns: board option, options it adds.
-struct BoardPreset {
-    const char* board;
-    const char* preset;
-};
-const BoardPreset BoardPresets[] = {
-    {"/TAVRIX", "/XTAL1/PLL16/118MHZ/TV:12"},
-    {"/PROTO", "/XTAL1/PLL16/80MHZ/TV:12"},
-    {"/DEMO", "/XTAL1/PLL16/80MHZ/TV:12"},
-    {"/HYDRA", "/XTAL1/PLL8/10MHZ/TV:12"},
-};
-
 // Clock sources in the order they are looked for.
 const char* const ClockSources[] = {"RCSLOW", "RCFAST", "XTAL1", "XTAL2", "XTAL3", "XINPUT"};
 
@@ -51,14 +37,9 @@ void ClockNotice(const std::string& text) {
     if (shell::Status.ErrorCount == 0) shell::PrintLine(text);
 }
 
-void ApplyBoardPreset() {
-    for (const BoardPreset& row : BoardPresets) {
-        if (shell::OptionPresent(row.board)) {
-            shell::AddOption(row.preset);
-            return;
-        }
-    }
-}
+// Boards whose clock the user need not give: the preset joins the options of this input
+// file, so the lookups below, later template conditions and the header all see it.
+void ApplyBoardPreset() { shell::AddOption(shell::BoardClockPreset()); }
 
 std::string ClockSource() {
     for (const char* source : ClockSources)

@@ -48,8 +48,9 @@ TEST(InsertClkMode, ClockSourcesPllsAndFrequencies) {
         {"/PROTO", 0, "  _CLKMODE      = XTAL1+PLL16X\n  _XINFREQ      = 5_000_000\n", ""},
         {"/DEMO", 0, "  _CLKMODE      = XTAL1+PLL16X\n  _XINFREQ      = 5_000_000\n", ""},
         {"/TAVRIX", 0, "  _CLKMODE      = XTAL1+PLL16X\n  _XINFREQ      = 7_372_800\n", ""},
-        {"/STAMP", 0, "  _CLKMODE      = XTAL1+PLL16X\n  _XINFREQ      = 5_000_000\n",
-         "Defaulting to XTAL1\nDefaulting to PLL16X\nDefaulting to 5MHz (80MHz)\n"},
+        // The Spin Stamp's 10 MHz crystal with the 8-times PLL: 80 MHz, not the 160 MHz the
+        // defaults would drive it at.
+        {"/STAMP", 0, "  _CLKMODE      = XTAL1+PLL8X\n  _XINFREQ      = 10_000_000\n", ""},
         {"/RCFAST", 0, "  _CLKMODE      = RCFAST\n", ""},
         {"/RCSLOW/PLL8/80MHZ", 0, "  _CLKMODE      = RCSLOW\n", ""},
         {"/XTAL1/PLL4/6MHZ", 0, "  _CLKMODE      = XTAL1+PLL4X\n  _XINFREQ      = 6_000_000\n", ""},
