@@ -34,8 +34,7 @@ std::string FullSourcePath(const std::string& sourceFileName) {
 // The options as given, less the caller kinds, which say nothing about the build.
 std::string BuildOptionsText() {
     const std::string withoutCaller =
-        OptionsTextWithout(OptionsTextWithout(shell::Command.OptionsText, shell::OptionName(shell::Option::Batch)),
-                           shell::OptionName(shell::Option::Shell));
+        shell::WithoutOption(shell::WithoutOption(shell::Command.OptionsText, shell::Option::Batch), shell::Option::Shell);
     const std::string options = shell::UpperCase(withoutCaller);
     return options.empty() ? "Default options" : options;
 }
@@ -50,17 +49,6 @@ size_t FieldCut(const std::string& value, char separator) {
 }
 
 }  // namespace
-
-std::string OptionsTextWithout(const std::string& optionsText, const std::string& name) {
-    std::string text = optionsText;
-    if (name.empty()) return text;
-    for (;;) {
-        const size_t at = shell::UpperCase(text).find(name);
-        if (at == std::string::npos) return text;
-        const size_t end = text.find('/', at + name.size());
-        text.erase(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-}
 
 void HeaderLine(shell::TextOutput& output, const std::string& linePrefix, const std::string& text,
                 const std::string& value) {

@@ -21,10 +21,4 @@ void HeaderLine(shell::TextOutput& output, const std::string& linePrefix, const 
 void HeaderField(shell::TextOutput& output, const std::string& linePrefix, const std::string& label,
                  const std::string& value, char separator);
 
-// The options text without the option of that name (upper case, "/BATCH"): every token
-// whose upper-case form holds the name, from the name up to the next "/", is dropped, as
-// shell::RemoveOption drops it from the run's options. A pure function of the options
-// text, which is the shell's: it belongs beside RemoveOption, which could then use it.
-std::string OptionsTextWithout(const std::string& optionsText, const std::string& name);
-
 }  // namespace generator

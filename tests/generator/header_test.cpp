@@ -194,33 +194,3 @@ TEST(InsertHeader, WritesTheBoxToTheSpinFile) {
     EXPECT_NE(written.find(Crlf(Line("Source Filename", "C:\\Work\\demo.c"))), std::string::npos);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 28);
 }
-
-// The options text without an option, as the run's options are left by RemoveOption; the
-// text it is given stays as it was.
-TEST(OptionsTextWithout, DropsEveryTokenHoldingTheName) {
-    struct Row {
-        std::string text, name, expected;
-    };
-    const std::vector<Row> rows = {
-        {"/SHELL/SPIN/BATCH", "/BATCH", "/SHELL/SPIN"},
-        {"/batch/spin", "/BATCH", "/spin"},                   // found in any case
-        {"/BATCH:2/SPIN/BATCH", "/BATCH", "/SPIN"},            // every token, with its value
-        {"/SPIN/XTAL1 demo/SHELL", "/SHELL", "/SPIN/XTAL1 demo"},
-        {"/SPIN/XTAL1/SHELL demo", "/SHELL", "/SPIN/XTAL1"},  // words after the last option go too
-        {"/BATCHES/SPIN", "/BATCH", "/SPIN"},                 // a longer token beginning with it
-        {"/NOBATCH/SPIN", "/BATCH", "/NOBATCH/SPIN"},
-        {"/SPIN", "/BATCH", "/SPIN"},
-        {"", "/BATCH", ""},
-        {"/SPIN/BATCH", "", "/SPIN/BATCH"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text + " " + row.name);
-        const std::string text = row.text;
-        EXPECT_EQ(OptionsTextWithout(text, row.name), row.expected);
-        EXPECT_EQ(text, row.text);
-        shell::Command.OptionsText = row.text;
-        shell::RemoveOption(row.name);
-        EXPECT_EQ(shell::Command.OptionsText, row.expected);
-    }
-    shell::Command.OptionsText.clear();
-}

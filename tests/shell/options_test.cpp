@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
@@ -275,4 +277,34 @@ TEST(Boards, ClockPresets) {
         shell::Command.OptionsText = row.options;
         EXPECT_EQ(BoardClockPreset(), row.preset) << row.options;
     }
+}
+
+// The options text without an option, as the run's options are left by RemoveOption; the
+// text it is given stays as it was.
+TEST(OptionEdits, WithoutOptionDropsEveryTokenHoldingTheName) {
+    struct Row {
+        std::string text, name, expected;
+    };
+    const std::vector<Row> rows = {
+        {"/SHELL/SPIN/BATCH", "/BATCH", "/SHELL/SPIN"},
+        {"/batch/spin", "/BATCH", "/spin"},                   // found in any case
+        {"/BATCH:2/SPIN/BATCH", "/BATCH", "/SPIN"},            // every token, with its value
+        {"/SPIN/XTAL1 demo/SHELL", "/SHELL", "/SPIN/XTAL1 demo"},
+        {"/SPIN/XTAL1/SHELL demo", "/SHELL", "/SPIN/XTAL1"},  // words after the last option go too
+        {"/BATCHES/SPIN", "/BATCH", "/SPIN"},                 // a longer token beginning with it
+        {"/NOBATCH/SPIN", "/BATCH", "/NOBATCH/SPIN"},
+        {"/SPIN", "/BATCH", "/SPIN"},
+        {"", "/BATCH", ""},
+        {"/SPIN/BATCH", "", "/SPIN/BATCH"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text + " " + row.name);
+        const std::string text = row.text;
+        EXPECT_EQ(shell::WithoutOption(text, row.name), row.expected);
+        EXPECT_EQ(text, row.text);
+        shell::Command.OptionsText = row.text;
+        shell::RemoveOption(row.name);
+        EXPECT_EQ(shell::Command.OptionsText, row.expected);
+    }
+    shell::Command.OptionsText.clear();
 }
