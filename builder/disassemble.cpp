@@ -154,14 +154,14 @@ DecodedItem DecodeAt(const std::vector<uint8_t>& image, int32_t address, const s
     } else {
         item.form = names[static_cast<size_t>(first)];
         if (item.form.empty()) {
-            item.form = "$" + bytecode::ByteText(first);
+            item.form = "$" + shell::ByteText(first);
             result.problems.push_back(AddressText(address) + ": the byte " + item.form + " is no opcode in use");
         } else if (bytecode::Mnemonic(item.form) == bytecode::RegisterMnemonic) {
             item.value = ByteAt(image, at + 1, result);
             item.operand = bytecode::LiteralPrefix + RegisterName(item.value);
             if (item.operand == bytecode::LiteralPrefix)
                 result.problems.push_back(AddressText(address) + ": no special register has the code $" +
-                                          bytecode::ByteText(item.value));
+                                          shell::ByteText(item.value));
             item.length = 2;
         }
     }

@@ -30,7 +30,7 @@ bool IsAcceptedWithoutEntry(const std::string& opcode) {
     return false;
 }
 
-std::string OpcText(const OpcodeListEntry& entry) { return "$" + ByteText(entry.number); }
+std::string OpcText(const OpcodeListEntry& entry) { return "$" + shell::ByteText(entry.number); }
 
 const std::vector<std::string> FullHeading = {"Index", "Opc", "Count", "Opcode", "Mapped", "Link To"};
 const std::vector<std::string> BriefHeading = {"Opc", "Count", "Opcode"};
@@ -194,13 +194,13 @@ void WriteOpcodes(shell::TextOutput& output) {
     }
     shell::WriteTextLine(output, "OPCS");
     shell::WriteTextLine(output, shell::NumberText(static_cast<int64_t>(written.size())));
-    for (int32_t k : written) shell::WriteTextLine(output, ByteText(Opcode(k).number) + " " + Opcode(k).name);
+    for (int32_t k : written) shell::WriteTextLine(output, shell::ByteText(Opcode(k).number) + " " + Opcode(k).name);
     shell::WriteTextLine(output, "");
 }
 
 void ListOpcodeNumbers(shell::TextOutput& output, bool& separatorPending) {
     auto numberLine = [](int32_t number, const std::string& name) {
-        return shell::PadColumn(shell::PadColumn("        " + ByteText(number), 32) + "OPC", 40) + name;
+        return shell::PadColumn(shell::PadColumn("        " + shell::ByteText(number), 32) + "OPC", 40) + name;
     };
     auto writeLine = [&](bool& first, const std::string& line) {
         if (first && separatorPending) shell::WriteTextLine(output, "");

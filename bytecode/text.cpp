@@ -19,8 +19,6 @@ std::string TabbedLine(const std::vector<std::string>& items) {
     return line;
 }
 
-std::string ByteText(int64_t number) { return shell::HexText(static_cast<uint64_t>(number) & 0xFF, 2); }
-
 void SplitWord(const std::string& text, std::string& word, std::string& rest) {
     const size_t space = text.find(' ');
     word = text.substr(0, space);

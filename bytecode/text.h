@@ -1,6 +1,5 @@
 // Text forms that the bytecode files, the listings and the stages around them share.
-// The generic ones (SplitWord, ByteText, TabbedLine) are candidates for the tool shell's
-// text helpers.
+// (Generic text helpers are the shell's.)
 #pragma once
 
 #include <cstdint>
@@ -17,9 +16,6 @@ std::string LineNumber(int32_t line);
 const int ListingTab = 14;
 std::string TabbedLine(const std::vector<std::string>& items);
 
-// A byte as two hexadecimal digits: the low eight bits of the number ("C0"), as the
-// opcode numbers and the image's bytes are written.
-std::string ByteText(int64_t number);
 
 // The first word of a text (up to its first space) and the rest after the spaces that
 // follow it: "NUM.S32 #5" gives "NUM.S32" and "#5", "ENT" gives "ENT" and "".

@@ -49,7 +49,6 @@ const int TableNameColumn = 56;
 // asking for more.
 const int64_t MaxFillerBytes = 0x10000;
 
-std::string Hex2(int64_t number) { return shell::HexText(static_cast<uint64_t>(number) & 0xFF, 2); }
 
 // The table line's start: the label (or nothing) and the Spin word in their columns.
 std::string TableLineStart(const std::string& label, const std::string& word) {
@@ -460,7 +459,7 @@ void InsertOpcJmpTable() {
     for (const OpcodeEntry& entry : Tables.OpcodeTable) {
         if (!IsTableOpcode(entry)) continue;
         std::string text = TableLineStart(label, "jmp") + "#" + entry.name;
-        CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + Hex2(entry.number));
+        CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + shell::ByteText(entry.number));
         label.clear();
     }
     MarkLastLineText();
@@ -471,7 +470,7 @@ void InsertOpcNames() {
     std::string label = OpcNamesLabel;
     for (const OpcodeEntry& entry : Tables.OpcodeTable) {
         if (!IsTableOpcode(entry)) continue;
-        WriteSpinLine(TableLineStart(label, "byte") + "$" + Hex2(entry.number) + ", \"" +
+        WriteSpinLine(TableLineStart(label, "byte") + "$" + shell::ByteText(entry.number) + ", \"" +
                       ShownOpcodeName(entry.name) + "\", 0");
         label.clear();
     }
@@ -485,7 +484,7 @@ void InsertOpcPtrTable() {
     for (const OpcodeEntry& entry : Tables.OpcodeTable) {
         if (!IsTableOpcode(entry)) continue;
         std::string text = TableLineStart(label, "word") + entry.name;
-        CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + Hex2(entry.number));
+        CheckKernelLine(PadColumn(text, TableCommentColumn) + "' " + shell::ByteText(entry.number));
         label.clear();
     }
     MarkLastLineText();
@@ -497,7 +496,7 @@ void InsertVarNames() {
     std::string label = VarNamesLabel;
     for (const VariableEntry& entry : Tables.VariableTable) {
         WriteSpinLine(TableLineStart(label, "byte") + shell::HexText(static_cast<uint32_t>(entry.type)) + ", $" +
-                      Hex2(entry.address >> 8) + ", $" + Hex2(entry.address) + ", \"" +
+                      shell::ByteText(entry.address >> 8) + ", $" + shell::ByteText(entry.address) + ", \"" +
                       ShortVariableName(entry.name) + "\", 0");
         label.clear();
     }

@@ -97,24 +97,18 @@ bool OpcodeInUse(int64_t low, int64_t high) {
     return false;
 }
 
-// Characters from a 1-based position, "" past the end.
-std::string Characters(const std::string& text, size_t position, size_t count) {
-    if (position < 1 || position > text.size()) return "";
-    return text.substr(position - 1, count);
-}
-
 // "$00..$7F" a range, "$8x" a row of sixteen, "$C4" a single opcode.
 bool OpcodeRangeInUse(const std::string& word) {
-    if (Characters(word, 4, 2) == "..") {
+    if (shell::FromColumn(word, 4, 2) == "..") {
         std::string last = word.size() >= 2 ? word.substr(word.size() - 2) : word;
-        return OpcodeInUse(HexValue(Characters(word, 2, 2)), HexValue(last));
+        return OpcodeInUse(HexValue(shell::FromColumn(word, 2, 2)), HexValue(last));
     }
-    std::string third = Characters(word, 3, 1);
+    std::string third = shell::FromColumn(word, 3, 1);
     if (third == "X" || third == "x") {
-        int64_t row = HexValue(Characters(word, 2, 1)) * 16;
+        int64_t row = HexValue(shell::FromColumn(word, 2, 1)) * 16;
         return OpcodeInUse(row, row + 15);
     }
-    int64_t number = HexValue(Characters(word, 2, 2));
+    int64_t number = HexValue(shell::FromColumn(word, 2, 2));
     return OpcodeInUse(number, number);
 }
 

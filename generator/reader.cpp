@@ -64,12 +64,6 @@ std::string TakeWord(std::string& rest) {
     return word;
 }
 
-// Characters from a 1-based column, "" past the end.
-std::string FromColumn(const std::string& line, size_t column, size_t count = std::string::npos) {
-    if (column < 1 || column > line.size()) return "";
-    return line.substr(column - 1, count);
-}
-
 // ---------------------------------------------------------------------------------
 // Entry lines.
 
@@ -86,8 +80,8 @@ LibraryEntry ParseLibrary(const std::string& line) {
 // "C5 ADD.I32": the type separator becomes "_" so the name is a Spin label.
 OpcodeEntry ParseOpcode(const std::string& line) {
     OpcodeEntry entry;
-    entry.number = static_cast<int32_t>(HexValue(FromColumn(line, 1, 2)));
-    entry.name = FromColumn(line, 4);
+    entry.number = static_cast<int32_t>(HexValue(shell::FromColumn(line, 1, 2)));
+    entry.name = shell::FromColumn(line, 4);
     if (entry.name.size() > 3) entry.name[3] = '_';
     return entry;
 }
@@ -111,9 +105,9 @@ int32_t VariableType(const std::string& word) {
 // "LONG 001C @count"
 VariableEntry ParseVariable(const std::string& line) {
     VariableEntry entry;
-    entry.type = VariableType(FromColumn(line, 1, 4));
-    entry.address = static_cast<int32_t>(HexValue(FromColumn(line, 6, 4)));
-    entry.name = TrimLeft(FromColumn(line, 11));
+    entry.type = VariableType(shell::FromColumn(line, 1, 4));
+    entry.address = static_cast<int32_t>(HexValue(shell::FromColumn(line, 6, 4)));
+    entry.name = TrimLeft(shell::FromColumn(line, 11));
     return entry;
 }
 

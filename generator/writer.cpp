@@ -63,7 +63,7 @@ std::string AddressText(int32_t address) { return shell::HexText(static_cast<uin
 
 void AddByte(std::string& bytes, uint32_t value) {
     if (!bytes.empty()) bytes += " ";
-    bytes += bytecode::ByteText(value);
+    bytes += shell::ByteText(value);
 }
 
 std::string LeastSignificantFirst(int32_t value, int count) {
@@ -79,7 +79,7 @@ std::string LeastSignificantFirst(int32_t value, int count) {
 std::string PushBytes(const Instruction& item, const std::string& prefix) {
     const int32_t size = std::max(1, std::min(item.size, 5));
     const uint32_t value = static_cast<uint32_t>(item.value);
-    if (size == 1) return bytecode::ByteText(value);
+    if (size == 1) return shell::ByteText(value);
     std::string bytes;
     AddByte(bytes, static_cast<uint32_t>(bytecode::KFormByte(bytecode::PushKindOfPrefix(prefix), size)));
     for (int32_t k = size - 2; k >= 0; --k) AddByte(bytes, value >> (8 * k));
@@ -102,7 +102,7 @@ void ReportMissingCode(const std::string& opcode) {
 // The byte of an opcode: its own allocated number, or that of the opcode it collapses onto.
 std::string OpcodeBytes(const std::string& opcode, const std::string& prefix, const Instruction& item) {
     const OpcodeCode code = CodeOfOpcode(opcode);
-    if (code.coding == OpcodeCoding::Byte) return bytecode::ByteText(code.number);
+    if (code.coding == OpcodeCoding::Byte) return shell::ByteText(code.number);
     if (IsLibraryCall(opcode, prefix)) return PushBytes(item, prefix);
     if (code.coding == OpcodeCoding::NoBytes) return "";
     // The image check before the head of the generator file has counted it already.

@@ -309,6 +309,11 @@ int32_t RoundedValue(const std::string& text);
 int64_t HexValue(const std::string& text);
 // Upper-case hexadecimal digits, at least the given width with leading zeros.
 std::string HexText(uint64_t number, int width = 0);
+// A byte as two hexadecimal digits: the low eight bits of the number ("C0"), as opcode
+// numbers and image bytes are written.
+std::string ByteText(int64_t number);
+// Characters from a 1-based column ("" past the end); all the rest when no count is given.
+std::string FromColumn(const std::string& text, size_t column, size_t count = std::string::npos);
 // Appends spaces so that the next item starts at the next multiple of the step
 // (items at columns 1, 15, 29 ... for a step of 14).
 std::string NextTab(const std::string& text, int step);

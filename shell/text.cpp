@@ -146,6 +146,13 @@ std::string HexText(uint64_t number, int width) {
     return text;
 }
 
+std::string ByteText(int64_t number) { return HexText(static_cast<uint64_t>(number) & 0xFF, 2); }
+
+std::string FromColumn(const std::string& text, size_t column, size_t count) {
+    if (column < 1 || column > text.size()) return "";
+    return text.substr(column - 1, count);
+}
+
 // ---------------------------------------------------------------------------------
 // Text files.
 

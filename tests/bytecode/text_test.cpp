@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell.h"
+
 using namespace bytecode;
 
 TEST(Text, LineNumbersBytesAndTabbedLines) {
     EXPECT_EQ(LineNumber(42), "00042");
     EXPECT_EQ(LineNumber(123456), "123456");  // wider numbers keep every digit
-    EXPECT_EQ(ByteText(0xC0), "C0");
-    EXPECT_EQ(ByteText(5), "05");
-    EXPECT_EQ(ByteText(0x1234), "34");  // the low eight bits
-    EXPECT_EQ(ByteText(-1), "FF");
+    EXPECT_EQ(shell::ByteText(0xC0), "C0");
+    EXPECT_EQ(shell::ByteText(5), "05");
+    EXPECT_EQ(shell::ByteText(0x1234), "34");  // the low eight bits
+    EXPECT_EQ(shell::ByteText(-1), "FF");
     EXPECT_EQ(TabbedLine({"Index", "", "Name"}), "Index" + std::string(23, ' ') + "Name");
     EXPECT_EQ(TabbedLine({"A name of fifteen"}), "A name of fifteen");
     EXPECT_EQ(TabbedLine({"A name of 14 c", "x"}), "A name of 14 c" + std::string(14, ' ') + "x");
