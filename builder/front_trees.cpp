@@ -301,14 +301,20 @@ void ImportName(TreePass& pass, int32_t line, const std::string& rest) {
     pass.unit.imports.push_back(Import{rest, line});
 }
 
-// "byte size value" and "skip n" advance the offset of the next datum by their bytes.
+// "byte size value" and "skip n" advance the offset of the next datum by their bytes. An
+// offset is an address within the image, taken modulo 2^32 like every operand: a damaged
+// file's wild sizes wrap instead of overflowing.
+void AdvanceDataOffset(TreePass& pass, int32_t bytes) {
+    pass.dataOffset = static_cast<int32_t>(static_cast<uint32_t>(pass.dataOffset) + static_cast<uint32_t>(bytes));
+}
+
 void Datum(TreePass& pass, int32_t, const std::string& rest) {
     std::string size, value;
     SplitWord(rest, size, value);
-    pass.dataOffset += shell::RoundedValue(size);
+    AdvanceDataOffset(pass, shell::RoundedValue(size));
 }
 
-void Space(TreePass& pass, int32_t, const std::string& rest) { pass.dataOffset += shell::RoundedValue(rest); }
+void Space(TreePass& pass, int32_t, const std::string& rest) { AdvanceDataOffset(pass, shell::RoundedValue(rest)); }
 
 // "address x": a pointer-sized datum holding x's address.
 void Address(TreePass& pass, int32_t line, const std::string& rest) {
@@ -323,7 +329,7 @@ void Address(TreePass& pass, int32_t line, const std::string& rest) {
         NameUse& use = pass.unit.uses[item.target];
         if (use.firstValueUse < 0) use.firstValueUse = line;
     }
-    pass.dataOffset += 4;
+    AdvanceDataOffset(pass, 4);
 }
 
 void Procedure(TreePass& pass, int32_t line, const std::string& rest) {

@@ -252,6 +252,19 @@ TEST(FrontTrees, FactsForTheLaterSteps) {
     EXPECT_EQ(unit.imports[0].name, "v");
 }
 
+// A damaged file's wild data sizes wrap the offset of the next datum, as every operand
+// wraps, rather than overflowing it.
+TEST(FrontTrees, WildDataSizesWrapTheOffset) {
+    FakeShell fake;
+    shell::Status.ErrorCount = 0;
+    const LccUnit unit = Unit("data\nexport t\nalign 4\nLABELV t\nbyte 99999999999 7\nbyte 99999999999 7\n"
+                              "skip 2147483647\naddress f\n"
+                              "code\nexport f\nproc f 0 0\nendproc f 0 0\n");
+    ASSERT_EQ(unit.pointers.size(), 1u);
+    // Three times 2^31 - 1 (each size clamped to 32 bits), modulo 2^32.
+    EXPECT_EQ(unit.pointers[0].offset, static_cast<int32_t>(3u * 2147483647u));
+}
+
 namespace {
 
 // A long routine of random statements: stored and unused call results with argument
