@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -203,6 +205,38 @@ TEST(ShippedExample, RunsInTheSimulator) {
     testing_support::ToolRun run = testing_support::RunTool(spinsim, {"-b9600", "demo.binary"}, folder.path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, "14\n");
+}
+
+// The expected Spin program, exactly as committed, is itself a program that runs: the
+// Spin compiler takes it and the simulator prints what demo.c prints.
+TEST(ShippedExample, ExpectedSpinProgramRuns) {
+    REQUIRE_TOOL(openspin, "openspin");
+    REQUIRE_TOOL(spinsim, "spinsim");
+    testing_support::RunFolder folder;
+    std::ofstream(folder.path + "/demo.spin", std::ios::binary) << ReadTestFile("e2e/example/demo.Spin");
+    testing_support::ToolRun assemble =
+        testing_support::RunTool(openspin, {"-q", "-o", "demo.binary", "demo.spin"}, folder.path);
+    ASSERT_EQ(assemble.exitCode, 0) << assemble.output;
+    testing_support::ToolRun run = testing_support::RunTool(spinsim, {"-b9600", "demo.binary"}, folder.path);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "14\n");
+}
+
+// The fuzz seeds of the kernel template are copies of the templates the tests use, byte
+// for byte, so that what the fuzzer starts from is what the tests assemble and run (the
+// shipped kernel) or check (the two template-language test templates, which are not
+// Spin programs).
+TEST(ShippedExample, FuzzSeedsAreTheTestedTemplates) {
+    const std::vector<std::pair<std::string, std::string>> copies = {
+        {"../fuzz/corpus/kernel_template/Kernel_110.Spin", "../examples/Kernel_110.Spin"},
+        {"../fuzz/corpus/kernel_template/Kernel_M.Spin", "e2e/compile/Kernel_M.Spin"},
+        {"../fuzz/corpus/kernel_template/Kernel_T.Spin", "e2e/compile/Kernel_T.Spin"},
+    };
+    for (const auto& [seed, source] : copies) {
+        const std::string original = ReadTestFile(source);
+        EXPECT_FALSE(original.empty()) << source;
+        EXPECT_EQ(ReadTestFile(seed), original) << seed;
+    }
 }
 
 TEST(ShippedExample, ExpandedKernelAssembles) {
