@@ -5,7 +5,6 @@
 #include "optimiser/machinery.h"
 
 #include <algorithm>
-#include <cassert>
 #include <set>
 #include <unordered_map>
 
@@ -76,7 +75,7 @@ TraceMarks Marks;
 
 bool IsLabelSlot(const Instruction& slot) { return BeginsWith(slot.opcode, LabelOpcode, 3); }
 bool IsReferenceSlot(const Instruction& slot) {
-    return !IsDeleted(slot.opcode) && BeginsWith(slot.prefix, "#MEM+", 5);
+    return !IsDeleted(slot.opcode) && BeginsWith(slot.prefix, bytecode::MemoryPrefix, 5);
 }
 
 void FileSlot(int32_t slot) {
@@ -387,7 +386,9 @@ void MoveInstruction(int32_t target, int32_t source, const std::string& message)
 }
 
 void MarkInstruction(int32_t slot) {
-    assert(IsInProgram(slot));
+    // The marks cover the program's slots: a mark elsewhere is a fault of the program,
+    // which ends the run in every build rather than writing where no mark is.
+    if (!IsInProgram(slot)) shell::InternalError("Trace mark outside the program");
     size_t at = static_cast<size_t>(slot);
     if (Marks.touched[at]) return;
     Marks.touched[at] = 1;
