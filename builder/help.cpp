@@ -56,7 +56,8 @@ const char* const AdvancedOptions[] = {
     "Note : {NAME} exits with status 1 when the program was not built",
 };
 
-// The first board the help lists, with the others after it.
+// The first board of the table that has a help text, with the others after it in the
+// table's order (the order of Build's line, which is not that of Compile's help list).
 std::string BoardsLine() {
     std::vector<const shell::Board*> listed;
     for (const shell::Board& board : shell::Boards())

@@ -112,10 +112,8 @@ const OperandPrefixRow OperandPrefixTable[] = {
 
 }  // namespace
 
-// Columns: opcode, unit size, holds a value. ORDER: generator/reader.cpp's
-// VariableTypeCodes gives row k its type code in the Spin program's variable table, so
-// rows are not reordered; and the integer item of each size comes first among the items
-// of that size (IntegerItem).
+// Columns: opcode, unit size, holds a value. ORDER: the integer item of each size comes
+// first among the items of that size (IntegerItem).
 const DataItemRow DataItemTable[] = {
     {ByteItem, 1, true}, {CharItem, 1, true}, {WordItem, 2, true},
     {LongItem, 4, true}, {RealItem, 4, true}, {SkipItem, 0, false},

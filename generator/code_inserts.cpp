@@ -49,7 +49,6 @@ const int TableNameColumn = 56;
 // asking for more.
 const int64_t MaxFillerBytes = 0x10000;
 
-
 // The table line's start: the label (or nothing) and the Spin word in their columns.
 std::string TableLineStart(const std::string& label, const std::string& word) {
     return PadColumn(PadColumn(label, TableLabelWidth) + word, TableWordWidth);

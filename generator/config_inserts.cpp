@@ -84,17 +84,17 @@ void InsertClkMode() {
 
 // Defaults are stored back into the pin values, so each message shows once per run.
 void InsertSxPin() {
-    shell::BuildOptions& run = shell::Options;
-    if (run.TxPin == "-0") {
-        run.TxPin = "30";
+    shell::BuildOptions& options = shell::Options;
+    if (options.TxPin == "-0") {
+        options.TxPin = "30";
         shell::PrintLine("Defaulting TX Pin to 30 ( PropPlug Serial Out )");
     }
-    if (run.RxPin == "-0") {
-        run.RxPin = "31";
+    if (options.RxPin == "-0") {
+        options.RxPin = "31";
         shell::PrintLine("Defaulting RX Pin to 31 ( PropPlug Serial In )");
     }
-    WriteSpinLine("  SO_PIN        = " + run.TxPin);
-    WriteSpinLine("  SI_PIN        = " + run.RxPin);
+    WriteSpinLine("  SO_PIN        = " + options.TxPin);
+    WriteSpinLine("  SI_PIN        = " + options.RxPin);
     WriteSpinLine("  SX_BAUDRATE   = 9600");
     WriteSpinLine("  SX_INVERT     = false");
 }

@@ -20,6 +20,9 @@ void ResetExpansion() { Expansion = ExpansionState(); }
 
 namespace {
 
+// Output state of the current condition level.
+OutputState CurrentState() { return Expansion.levels[Expansion.Depth]; }
+
 // ---------------------------------------------------------------------------------
 // Line classes.
 
@@ -325,8 +328,6 @@ void CloseExpansionFiles() {
 }  // namespace
 
 // ---------------------------------------------------------------------------------
-
-OutputState CurrentState() { return Expansion.levels[Expansion.Depth]; }
 
 bool EvaluateCondition(const std::string& argument) {
     size_t space = argument.find(' ');

@@ -36,7 +36,5 @@ void ExpandKernel(const std::string& templateName);
 void ExecuteDirective(const std::string& text);
 // The condition of IF, IFNOT, CASE and OR, given the directive's argument.
 bool EvaluateCondition(const std::string& argument);
-// Output state of the current condition level.
-OutputState CurrentState();
 
 }  // namespace generator

@@ -89,17 +89,21 @@ OpcodeEntry ParseOpcode(const std::string& line) {
 // The type byte of a global variable in the Spin program's VarNames table, by the data
 // item that the VARS line names (the writer writes the item's opcode). The numbers are the
 // VarNames table's own, which Spin code reads through Kernel_VarNames; they follow neither
-// the data items' order nor their sizes. ORDER: bytecode::DataItemTable (BYTE CHAR WORD
-// LONG REAL SKIP): entry k is the type of that table's row k; 0 for SKIP, which holds no
-// value.
-const int32_t VariableTypeCodes[] = {1, 3, 2, 4, 5, 0};
+// the data items' order nor their sizes. Columns: data item, type byte.
+struct VariableTypeRow {
+    const char* item;
+    int32_t type;
+};
+const VariableTypeRow VariableTypes[] = {
+    {bytecode::ByteItem, 1}, {bytecode::WordItem, 2}, {bytecode::CharItem, 3},
+    {bytecode::LongItem, 4}, {bytecode::RealItem, 5},
+};
 
-// 0 for a word that is no data item.
+// 0 for SKIP, which holds no value, and for a word that is no data item.
 int32_t VariableType(const std::string& word) {
-    const bytecode::DataItemRow* item = bytecode::FindDataItem(word);
-    if (!item) return 0;
-    const size_t row = static_cast<size_t>(item - bytecode::DataItemTable);
-    return row < sizeof VariableTypeCodes / sizeof VariableTypeCodes[0] ? VariableTypeCodes[row] : 0;
+    for (const VariableTypeRow& row : VariableTypes)
+        if (word == row.item) return row.type;
+    return 0;
 }
 
 // "LONG 001C @count"

@@ -26,7 +26,7 @@ struct OpcodeEntry {
     std::string name;    // "ADD_I32" (fourth character made "_")
 };
 struct VariableEntry {
-    int32_t type = 0;  // the VarNames table's type byte (the reader's VariableTypeCodes), 0 other
+    int32_t type = 0;  // the VarNames table's type byte (the reader's VariableTypes), 0 other
     int32_t address = 0;
     std::string name;  // the rest of the line: "@table[3] = 1,2,3"
 };

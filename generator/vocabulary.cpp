@@ -54,16 +54,16 @@ const char* const OtherReservedWords[] = {
     "SUBX", "SUMC", "SUMNC", "SUMNZ", "SUMZ", "TEST", "TESTN", "TO", "TRUE", "TRUNC", "UNTIL", "VCFG", "VSCL",
     "WAITCNT", "WAITPEQ", "WAITPNE", "WAITVID", "WC", "WHILE", "WORDFILL", "WORDMOVE", "WR", "WRBYTE", "WRLONG",
     "WRWORD", "WZ", "XINPUT", "XOR", "XTAL1", "XTAL2", "XTAL3",
-
 };
 
-}  // namespace
-
+// The row of a word written in upper case, or nullptr for a word without a role.
 const SpinWordRow* FindSpinWord(const std::string& upperCaseWord) {
     for (const SpinWordRow& row : SpinWordTable)
         if (upperCaseWord == row.word) return &row;
     return nullptr;
 }
+
+}  // namespace
 
 SpinWordRole RoleOfSpinWord(const std::string& upperCaseWord) {
     const SpinWordRow* row = FindSpinWord(upperCaseWord);

@@ -35,9 +35,8 @@ struct SpinWordRow {
 extern const SpinWordRow SpinWordTable[];  // the words with a role other than Other
 extern const int SpinWordCount;
 
-// The row of a word written in upper case ("DAT"), or nullptr for a word without a role.
-// Spin ignores case; a caller that follows it upper-cases the word first.
-const SpinWordRow* FindSpinWord(const std::string& upperCaseWord);
+// The role of a word written in upper case ("DAT"). Spin ignores case; a caller that
+// follows it upper-cases the word first.
 SpinWordRole RoleOfSpinWord(const std::string& upperCaseWord);  // Other when it has none
 SpinSection SectionOfSpinWord(const std::string& upperCaseWord);  // None unless a section header
 // A word the Spin compiler keeps for itself, in any case: no name of a program's own.

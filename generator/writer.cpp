@@ -23,6 +23,11 @@ WriterState Writer;
 
 namespace {
 
+// Blocks of the listing after the image (below).
+void ListRest();
+void ListPackedNumbers();
+void ListMethods(const std::string& fileName);
+
 using bytecode::Bytecode;
 using bytecode::Instruction;
 using bytecode::Mnemonic;
@@ -473,6 +478,8 @@ void WriteGeneratorFiles(const std::string& programFile, const std::string& gene
     }
 }
 
+namespace {
+
 void ListRest() {
     shell::TextOutput& listing = Writer.ListingFile;
     WriteTextLine(listing, "");
@@ -532,5 +539,7 @@ void ListMethods(const std::string& fileName) {
     for (size_t k = 0; k < symbols.size(); ++k)
         WriteTextLine(listing, TabbedLine({addresses[k], PadColumn(symbols[k].name, bytecode::ListingTab) + symbols[k].signature}));
 }
+
+}  // namespace
 
 }  // namespace generator

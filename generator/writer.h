@@ -58,9 +58,5 @@ bool IsLibraryCall(const std::string& opcode, const std::string& prefix);
 // left over at the end.
 void WriteItem(int32_t index, const std::string& label, const std::string& kind, const std::string& prefix,
                const std::string& operand);
-// Blocks of the listing after the image.
-void ListRest();
-void ListPackedNumbers();
-void ListMethods(const std::string& fileName);
 
 }  // namespace generator

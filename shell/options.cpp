@@ -92,6 +92,8 @@ constexpr bool InOptionOrder() {
     return true;
 }
 static_assert(InOptionOrder(), "the option names must follow the order of Option");
+static_assert(sizeof OptionNames / sizeof OptionNames[0] == static_cast<size_t>(Option::End),
+              "every option has its row");
 
 const OptionRow& OptionRowOf(Option option) {
     size_t index = static_cast<size_t>(option);

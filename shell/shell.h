@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/program_run.h"
+
 namespace shell {
 
 // ---------------------------------------------------------------------------------
@@ -181,6 +183,8 @@ enum class Option {
     Help, Advanced, AdvancedAll,
     // Build's own.
     Run, NoTidy, Steps, Tools, Clib,
+    // Not an option: one more than the last, the number of options.
+    End,
 };
 // The number of options (the table's rows).
 extern const int OptionCount;
@@ -239,28 +243,8 @@ std::string HostFileName(const std::string& path);
 
 // Running other programs: the Build driver starts the chain's stages and the external
 // tools (lcc's front end, the Spin compiler, the simulator) and waits for each.
-enum class ProgramStreams {
-    // Standard input is empty; standard output (unless it goes to a file) and standard
-    // error are collected into the result.
-    Collected,
-    // Standard input is this process's own; standard output and error are written to the
-    // console as they arrive.
-    Shown,
-};
-
-struct ProgramCall {
-    std::string program;                 // the program file, a path text
-    std::vector<std::string> arguments;  // after the program's name, each reaching it whole
-    std::string outputFile;              // when set, standard output goes into this file (created or emptied)
-    ProgramStreams streams = ProgramStreams::Collected;
-};
-
-struct ProgramResult {
-    bool started = false;   // false: the program (or its output file) could not be opened
-    int exitCode = -1;      // -1 when the program did not end normally
-    std::string output;     // Collected: the bytes it wrote
-    bool lineOpen = false;  // Shown: the last byte shown was not a line end
-};
+// The records of a run, ProgramStreams, ProgramCall and ProgramResult, are in
+// shell/program_run.h, which the platform layer shares.
 
 // Runs a program in the current directory and waits for it to end. On POSIX hosts the
 // arguments reach it separately; on Windows as one command line (QuotedCommandLine).

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "shell/program_run.h"
 
 namespace platform {
 
@@ -145,7 +145,7 @@ int64_t FileSize(const std::string& path);
 // Running other programs: the Build driver starts the chain's stages and the external
 // tools (lcc's front end, the Spin compiler, the simulator) and waits for each.
 
-// The records of a program run are the shell's (shell.h), which hands them through.
+// The records of a program run are the shell's (shell/program_run.h).
 using ProgramStreams = shell::ProgramStreams;
 using ProgramCall = shell::ProgramCall;
 using ProgramResult = shell::ProgramResult;
