@@ -186,8 +186,24 @@ TEST(ShippedExample, OptimiseThenCompile) {
     }
 }
 
-// The example's Spin program through the Spin compiler, then run in the simulator: the C
-// program prints the sum of the squares of 1, 2 and 3 on the serial output.
+namespace {
+
+// A Spin program of the example, in the folder, through the Spin compiler, then run in the
+// simulator: the C program prints the sum of the squares of 1, 2 and 3 on the serial
+// output.
+void ExpectPrintsTheExampleOutput(const std::string& openspin, const std::string& spinsim, const std::string& folder,
+                                  const std::string& spinFile) {
+    testing_support::ToolRun assemble =
+        testing_support::RunTool(openspin, {"-q", "-o", "demo.binary", spinFile}, folder);
+    ASSERT_EQ(assemble.exitCode, 0) << assemble.output;
+    testing_support::ToolRun run = testing_support::RunTool(spinsim, {"-b9600", "demo.binary"}, folder);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "14\n");
+}
+
+}  // namespace
+
+// The example's Spin program as Compile writes it runs.
 TEST(ShippedExample, RunsInTheSimulator) {
     REQUIRE_TOOL(openspin, "openspin");
     REQUIRE_TOOL(spinsim, "spinsim");
@@ -199,12 +215,7 @@ TEST(ShippedExample, RunsInTheSimulator) {
     testing_support::ProgramRun compile = RunProgram(COMPILE_EXE, {"demo"}, {}, folder.path);
     ASSERT_NE(compile.files["demo.Spin"], "");
 
-    testing_support::ToolRun assemble =
-        testing_support::RunTool(openspin, {"-q", "-o", "demo.binary", "demo.Spin"}, folder.path);
-    ASSERT_EQ(assemble.exitCode, 0) << assemble.output;
-    testing_support::ToolRun run = testing_support::RunTool(spinsim, {"-b9600", "demo.binary"}, folder.path);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "14\n");
+    ExpectPrintsTheExampleOutput(openspin, spinsim, folder.path, "demo.Spin");
 }
 
 // The expected Spin program, exactly as committed, is itself a program that runs: the
@@ -214,12 +225,7 @@ TEST(ShippedExample, ExpectedSpinProgramRuns) {
     REQUIRE_TOOL(spinsim, "spinsim");
     testing_support::RunFolder folder;
     std::ofstream(folder.path + "/demo.spin", std::ios::binary) << ReadTestFile("e2e/example/demo.Spin");
-    testing_support::ToolRun assemble =
-        testing_support::RunTool(openspin, {"-q", "-o", "demo.binary", "demo.spin"}, folder.path);
-    ASSERT_EQ(assemble.exitCode, 0) << assemble.output;
-    testing_support::ToolRun run = testing_support::RunTool(spinsim, {"-b9600", "demo.binary"}, folder.path);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "14\n");
+    ExpectPrintsTheExampleOutput(openspin, spinsim, folder.path, "demo.spin");
 }
 
 // The fuzz seeds of the kernel template are copies of the templates the tests use, byte
